@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs every test: the plain libraries and the plug-ins natively, the plain libraries again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build under Wine where it exists.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scripts/install-deps.sh
+
+echo "== native build and tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== sanitizer build and tests (runtime and patch)"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_SANITIZE=ON \
+  -DTROMVELIX_PLUGIN=OFF -DTROMVELIX_BENCHMARKS=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+if [ -x scripts/test-windows.sh ]; then
+  echo "== Windows cross build and tests under Wine"
+  scripts/test-windows.sh
+fi
