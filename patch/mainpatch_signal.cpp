@@ -31,10 +31,6 @@ void mainpatch::prepareToProcess(number sampleRate, Index maxBlockSize, bool for
 
 void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index numOutputs, Index frameCount)
 {
-    // A host may hand over a block larger than it announced; grow every buffer first rather
-    // than write past them.
-    if (frameCount > _maxBlockSize)
-        prepareToProcess(_sampleRate, frameCount, false);
     _blockSize = frameCount;
     setCurrentTime(getEngine()->getCurrentTime());
 
