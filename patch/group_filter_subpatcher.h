@@ -10,6 +10,8 @@ public:
     Index getNumInputChannels() override { return 2; }
     Index getNumOutputChannels() override { return 2; }
     int group() const { return _group; }
+    // Its clocks only move its time.
+    void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
 
 protected:
     explicit GroupFilterSubpatcher(int group) : _group(group) {}

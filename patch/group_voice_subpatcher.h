@@ -9,6 +9,8 @@ class mainpatch::GroupVoiceSubpatcher : public mainpatch::SubpatcherFrame {
 public:
     Index getNumOutputChannels() override { return 2; }
     int group() const { return _group; }
+    // Its clocks only move its time.
+    void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
 
 protected:
     explicit GroupVoiceSubpatcher(int group) : _group(group) {}
