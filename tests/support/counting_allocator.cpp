@@ -84,7 +84,7 @@ void free(void* pointer) { __libc_free(pointer); }
 
 #endif
 
-namespace tromvelix::testing {
+namespace tromvelix::test {
 
 AllocationCounter::AllocationCounter()
 {
@@ -103,4 +103,4 @@ AllocationCounter::~AllocationCounter()
     threadCount = previous_;
 }
 
-} // namespace tromvelix::testing
+} // namespace tromvelix::test
