@@ -1,0 +1,52 @@
+#include "patch/note_output.h"
+
+#include <cmath>
+
+namespace patchrt {
+
+namespace {
+
+double roundHalfAway(double x)
+{
+    if (x >= 0) {
+        const double c = std::ceil(x);
+        return c - x > 0.5 ? c - 1 : c;
+    }
+    const double c = std::ceil(-x);
+    return c + x > 0.5 ? -(c - 1) : -c;
+}
+
+}  // namespace
+
+int NoteOutput::noteForSlot(double slot, const double* map, uint64_t mapLength) const
+{
+    const double index = roundHalfAway(slot);
+    // Written so that a NaN slot fails the test as well.
+    if (!(index >= 0 && index < static_cast<double>(mapLength)))
+        return kNoNote;
+    const double note = std::trunc(map[static_cast<uint64_t>(index)] + baseNote);
+    if (!(note >= 0 && note <= 127))
+        return kNoNote;
+    return static_cast<int>(note);
+}
+
+void NoteOutput::setVelocityFromTrigger(double triggerVelocity)
+{
+    velocity = roundHalfAway(triggerVelocity * 127);
+}
+
+NoteOutput::Bytes NoteOutput::bytesFor(double note) const
+{
+    return {0x90 + clampToByte(channel - 1, 15), clampToByte(note, 127), clampToByte(velocity, 127)};
+}
+
+int clampToByte(double value, int limit)
+{
+    if (!(value > 0))
+        return 0;
+    if (value > limit)
+        return limit;
+    return static_cast<int>(value);
+}
+
+}  // namespace patchrt
