@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/platform_interface.h"
+#include "runtime/resize_signal.h"
+
 namespace patchrt {
 
 namespace {
@@ -28,6 +31,67 @@ double FaderLooper::faderMoved(double x, double tempo)
     mode = 1;
     recordFlag = 0;
     return idleTimeoutMs;
+}
+
+FaderLooper::~FaderLooper()
+{
+    for (double* signal : {smoothed_, phase_, cycle_, position_, playback_})
+        resizeSignal(signal, signalSize_, 0);
+}
+
+void FaderLooper::faderMoved(double x, double tempo, EngineInterface& engine, EventTarget* target,
+                             MillisecondTime now)
+{
+    const double timeout = faderMoved(x, tempo);
+    engine.flushClockEvents(target, kIdleClockId, false);
+    engine.scheduleClockEvent(target, kIdleClockId, now + timeout);
+}
+
+void FaderLooper::prepare(Index maxBlockSize)
+{
+    if (maxBlockSize <= signalSize_ && smoothed_ != nullptr)
+        return;
+    smoothed_ = resizeSignal(smoothed_, signalSize_, maxBlockSize);
+    phase_ = resizeSignal(phase_, signalSize_, maxBlockSize);
+    cycle_ = resizeSignal(cycle_, signalSize_, maxBlockSize);
+    position_ = resizeSignal(position_, signalSize_, maxBlockSize);
+    playback_ = resizeSignal(playback_, signalSize_, maxBlockSize);
+    signalSize_ = maxBlockSize;
+}
+
+void FaderLooper::processBlock(Index n, const LooperTransport& transport, double sampleRate, double* loop,
+                               std::uint64_t frames, EngineInterface& engine, EventTarget* target,
+                               MillisecondTime blockStart)
+{
+    n = std::min(n, signalSize_);
+    smoothFader(smoothed_, n, sampleRate);
+    runBarPhasor(phase_, n, transport, sampleRate);
+    runCycle(phase_, cycle_, n);
+    loopPosition(cycle_, position_, n);
+    read(position_, playback_, n, loop, frames);
+    const MillisecondTime nextBlock = blockStart + (1000 / sampleRate) * static_cast<double>(n);
+    takeSnapshots(playback_, n, sampleRate, [&](double value) {
+        engine.scheduleClockEventWithValue(target, kSnapshotClockId, nextBlock, value);
+    });
+    write(position_, smoothed_, n, loop, frames);
+}
+
+void FaderLooper::requestSize(Float64Buffer& view, double sampleRate)
+{
+    DataRef* ref = view.getRef();
+    const std::uint64_t minimumBytes = kMinimumFrames * sizeof(double);
+    if (ref->getRequestedSizeInBytes() < minimumBytes)
+        ref->setRequestedSizeInBytes(minimumBytes);
+    view.setRequestedChannels(1);
+    ref->getTypeForUpdate().samplerate = sampleRate;
+    view.applyRequestedSize();
+}
+
+void FaderLooper::clear(DataRef& ref)
+{
+    if (ref.getData() != nullptr)
+        platformInterface->memset(ref.getData(), 0, ref.getSizeInBytes());
+    ref.setTouched(true);
 }
 
 void FaderLooper::idleTimedOut()

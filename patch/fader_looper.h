@@ -2,6 +2,12 @@
 
 #include <cstdint>
 
+#include "runtime/data_ref.h"
+#include "runtime/data_views.h"
+#include "runtime/engine_interface.h"
+#include "runtime/event_target.h"
+#include "runtime/types.h"
+
 namespace patchrt {
 
 // What the looper reads of the host's transport for one block.
@@ -17,6 +23,11 @@ struct LooperTransport {
 // buffer; this class keeps the state and does the arithmetic of the message and signal steps.
 class FaderLooper {
 public:
+    FaderLooper() = default;
+    FaderLooper(const FaderLooper&) = delete;
+    FaderLooper& operator=(const FaderLooper&) = delete;
+    ~FaderLooper();
+
     static constexpr int64_t kIdleClockId = -1357044121;
     static constexpr int64_t kSnapshotClockId = 1646922831;
     static constexpr uint64_t kMinimumFrames = 96000;
@@ -49,7 +60,27 @@ public:
     void setLooperBars(double value);
     bool playing() const { return mode == 2; }
 
+    // The whole of the "Fader" setter's own work but the hand-over to the trigger logic: the
+    // idle clock of `target` starts again from `now`.
+    void faderMoved(double x, double tempo, EngineInterface& engine, EventTarget* target, MillisecondTime now);
+
     void resetCycle();
+
+    // Sizes the per-block signals for blocks of up to maxBlockSize samples.
+    void prepare(Index maxBlockSize);
+
+    // The looper's part of a block, in order: smoothing, bar phasor, cycle, position, reading,
+    // snapshots (scheduled on `target` at the start of the next block), writing. The loop is read
+    // over the whole block before the block writes into it.
+    void processBlock(Index n, const LooperTransport& transport, double sampleRate, double* loop, std::uint64_t frames,
+                      EngineInterface& engine, EventTarget* target, MillisecondTime blockStart);
+
+    // The loop's request for its data reference: one channel of at least kMinimumFrames frames.
+    static void requestSize(Float64Buffer& view, double sampleRate);
+    // Sets every byte of the loop to 0 and marks the reference touched.
+    static void clear(DataRef& ref);
+
+    const double* playbackSignal() const { return playback_; }
 
     // Per-block steps, in the order the block runs them. Every output holds n samples.
     void smoothFader(double* out, uint64_t n, double sampleRate);
@@ -61,6 +92,14 @@ public:
     template <class Schedule>
     void takeSnapshots(const double* playback, uint64_t n, double sampleRate, Schedule&& schedule);
     void write(const double* position, const double* smoothed, uint64_t n, double* buffer, uint64_t frames) const;
+
+private:
+    Index signalSize_ = 0;
+    double* smoothed_ = nullptr;
+    double* phase_ = nullptr;
+    double* cycle_ = nullptr;
+    double* position_ = nullptr;
+    double* playback_ = nullptr;
 };
 
 template <class Schedule>

@@ -16,6 +16,13 @@ double roundHalfAway(double x)
     return c + x > 0.5 ? -(c - 1) : -c;
 }
 
+void markStatus(IntBuffer* status, int note, std::uint32_t value)
+{
+    if (status == nullptr || static_cast<std::uint64_t>(note) >= status->getSize())
+        return;
+    status->getData()[note] = value;
+}
+
 }  // namespace
 
 int NoteOutput::noteForSlot(double slot, const double* map, uint64_t mapLength) const
@@ -38,6 +45,32 @@ void NoteOutput::setVelocityFromTrigger(double triggerVelocity)
 NoteOutput::Bytes NoteOutput::bytesFor(double note) const
 {
     return {0x90 + clampToByte(channel - 1, 15), clampToByte(note, 127), clampToByte(velocity, 127)};
+}
+
+void NoteOutput::play(double slot, const list& map, EngineInterface& engine, EventTarget* target,
+                      MillisecondTime now, IntBuffer* status)
+{
+    const int note = noteForSlot(slot, map.values, map.length);
+    if (note == kNoNote)
+        return;
+    markStatus(status, note, 1);
+    send(note, engine);
+    engine.scheduleClockEventWithValue(target, kNoteOffClockId, now + lengthMs, note);
+}
+
+void NoteOutput::end(double note, EngineInterface& engine, IntBuffer* status)
+{
+    const double n = std::trunc(note);
+    if (n >= 0 && n < kStatusTableEntries)
+        markStatus(status, static_cast<int>(n), 0);
+    velocity = 0;
+    send(note, engine);
+}
+
+void NoteOutput::send(double note, EngineInterface& engine) const
+{
+    const Bytes bytes = bytesFor(note);
+    engine.sendMidiEvent(static_cast<MidiPort>(port), bytes.status, bytes.note, bytes.velocity);
 }
 
 int clampToByte(double value, int limit)

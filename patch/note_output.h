@@ -2,6 +2,12 @@
 
 #include <cstdint>
 
+#include "runtime/data_views.h"
+#include "runtime/engine_interface.h"
+#include "runtime/event_target.h"
+#include "runtime/listbase.h"
+#include "runtime/types.h"
+
 namespace patchrt {
 
 // The arithmetic of the note maker: which MIDI note a released sample slot plays and which bytes
@@ -33,6 +39,14 @@ public:
 
     // A note-on with the current velocity; a velocity of 0 ends the note.
     Bytes bytesFor(double note) const;
+
+    // Plays the note of a slot at `now`: marks it sounding, sends it and schedules its end on the
+    // note-off clock of `target`. A slot that plays no note schedules nothing.
+    void play(double slot, const list& map, EngineInterface& engine, EventTarget* target, MillisecondTime now,
+              IntBuffer* status);
+    // The note-off clock with the note number as its value: a note-on of velocity 0.
+    void end(double note, EngineInterface& engine, IntBuffer* status);
+    void send(double note, EngineInterface& engine) const;
 };
 
 // Clamps to 0..limit and truncates; anything that is not a number becomes 0, so no byte can

@@ -1,5 +1,7 @@
 #include "patch/note_output.h"
 
+#include "tests/patch/recording_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +93,64 @@ TEST(NoteOutputTest, BytesAreClampedWholeNumbers)
         EXPECT_EQ(bytes.note, c.expected.note) << c.note;
         EXPECT_EQ(bytes.velocity, c.expected.velocity) << c.velocity;
     }
+}
+
+}  // namespace
+}  // namespace patchrt
+
+namespace patchrt {
+namespace {
+
+struct StatusTable {
+    DataRef ref{"makenote_01_noteStatusobj", true, nullptr, "buffer"};
+    IntBufferRef view;
+    StatusTable()
+    {
+        view.reset(new IntBuffer(&ref));
+        view->requestSize(512);
+    }
+    std::uint32_t operator[](int note) const { return view->getData()[note]; }
+};
+
+TEST(NoteOutputTest, PlaySendsMarksAndSchedulesItsEnd)
+{
+    RecordingEngine engine;
+    StatusTable status;
+    list map;
+    for (int i = 0; i < 28; i++)
+        map.push(i);
+    NoteOutput notes;
+    notes.baseNote = 36;
+    EventTarget* target = reinterpret_cast<EventTarget*>(&engine);  // only compared
+
+    notes.setVelocityFromTrigger(1);
+    notes.play(8, map, engine, target, 10, status.view.get());
+    ASSERT_EQ(engine.midi.size(), 1u);
+    EXPECT_EQ(engine.midi[0], (RecordingEngine::Midi{0, 0x90, 44, 127}));
+    EXPECT_EQ(status[44], 1u);
+    ASSERT_EQ(engine.clocks.size(), 1u);
+    EXPECT_EQ(engine.clocks[0].target, target);
+    EXPECT_EQ(engine.clocks[0].index, 924492763);
+    EXPECT_EQ(engine.clocks[0].time, 110);
+    EXPECT_TRUE(engine.clocks[0].hasValue);
+    EXPECT_EQ(engine.clocks[0].value, 44);
+
+    notes.end(44, engine, status.view.get());
+    EXPECT_EQ(engine.midi.back(), (RecordingEngine::Midi{0, 0x90, 44, 0}));
+    EXPECT_EQ(status[44], 0u);
+    EXPECT_EQ(notes.velocity, 0);
+
+    // A slot that plays nothing sends nothing and schedules nothing.
+    notes.baseNote = 120;
+    notes.play(8, map, engine, target, 20, status.view.get());
+    notes.play(28, map, engine, target, 20, status.view.get());
+    EXPECT_EQ(engine.midi.size(), 2u);
+    EXPECT_EQ(engine.clocks.size(), 1u);
+
+    // Without a status table the note still sounds.
+    notes.baseNote = 0;
+    notes.play(3, map, engine, target, 30, nullptr);
+    EXPECT_EQ(engine.midi.size(), 3u);
 }
 
 }  // namespace
