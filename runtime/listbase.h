@@ -12,7 +12,9 @@ namespace patchrt {
 // array comes from the platform allocator; capacity grows in steps of 8 and
 // never shrinks, so a list reused for messages of stable length stops
 // allocating. An access outside the list reads 0 and writes to a scratch
-// element, reporting the first list error of the process once.
+// element, reporting the first list error of the process once. There are
+// no move operations: a list taken from a temporary is a copy, sized by the
+// growth rule for its length, like every other copy.
 template <typename T>
 class listbase {
 public:
@@ -39,14 +41,6 @@ public:
         }
     }
 
-    listbase(listbase&& other) noexcept
-        : length(other.length), values(other.values), capacity(other.capacity), spare(other.spare)
-    {
-        other.length = 0;
-        other.values = nullptr;
-        other.capacity = 0;
-    }
-
     listbase& operator=(const listbase& other)
     {
         if (this == &other)
@@ -62,21 +56,6 @@ public:
         length = n;
         if (n > 0)
             platformInterface->memcpy(values, other.values, n * sizeof(T));
-        return *this;
-    }
-
-    listbase& operator=(listbase&& other) noexcept
-    {
-        if (this == &other)
-            return *this;
-        if (values != nullptr)
-            platformInterface->free(values);
-        length = other.length;
-        values = other.values;
-        capacity = other.capacity;
-        other.length = 0;
-        other.values = nullptr;
-        other.capacity = 0;
         return *this;
     }
 
