@@ -3,24 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "patch/round_to_nearest.h"
+
 #include "runtime/platform_interface.h"
 #include "runtime/resize_signal.h"
 
 namespace patchrt {
-
-namespace {
-
-double roundHalfAway(double x)
-{
-    if (x >= 0) {
-        const double c = std::ceil(x);
-        return c - x > 0.5 ? c - 1 : c;
-    }
-    const double c = std::ceil(-x);
-    return c + x > 0.5 ? -(c - 1) : -c;
-}
-
-}  // namespace
 
 double FaderLooper::faderMoved(double x, double tempo)
 {
@@ -141,7 +129,7 @@ void FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& t
         return;
     }
     double h = std::fmod(transport.beatTime, period);
-    double k = roundHalfAway((period - h) * 60 * sampleRate / tempo);
+    double k = roundToNearest((period - h) * 60 * sampleRate / tempo);
     const double beatsPerSample = tempo / 60 / sampleRate;
     for (uint64_t i = 0; i < n; i++) {
         if (transport.running[i] != 0) {
@@ -151,7 +139,7 @@ void FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& t
             h = h + beatsPerSample;
             if (k <= 0) {
                 h = h - period;
-                k = roundHalfAway(period * 60 * sampleRate / tempo);
+                k = roundToNearest(period * 60 * sampleRate / tempo);
             }
         } else {
             out[i] = barPhase;

@@ -2,19 +2,11 @@
 
 #include <cmath>
 
+#include "patch/round_to_nearest.h"
+
 namespace patchrt {
 
 namespace {
-
-double roundHalfAway(double x)
-{
-    if (x >= 0) {
-        const double c = std::ceil(x);
-        return c - x > 0.5 ? c - 1 : c;
-    }
-    const double c = std::ceil(-x);
-    return c + x > 0.5 ? -(c - 1) : -c;
-}
 
 void markStatus(IntBuffer* status, int note, std::uint32_t value)
 {
@@ -27,7 +19,7 @@ void markStatus(IntBuffer* status, int note, std::uint32_t value)
 
 int NoteOutput::noteForSlot(double slot, const double* map, uint64_t mapLength) const
 {
-    const double index = roundHalfAway(slot);
+    const double index = roundToNearest(slot);
     // Written so that a NaN slot fails the test as well.
     if (!(index >= 0 && index < static_cast<double>(mapLength)))
         return kNoNote;
@@ -39,7 +31,7 @@ int NoteOutput::noteForSlot(double slot, const double* map, uint64_t mapLength) 
 
 void NoteOutput::setVelocityFromTrigger(double triggerVelocity)
 {
-    velocity = roundHalfAway(triggerVelocity * 127);
+    velocity = roundToNearest(triggerVelocity * 127);
 }
 
 NoteOutput::Bytes NoteOutput::bytesFor(double note) const
