@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 
-namespace patchrt {
+#include "patch/biquad_coefficients.h"
 
-using BiquadCoefficients = std::array<double, 5>;
+namespace patchrt {
 
 // Filter type numbers understood by computeFilterCoefficients.
 enum FilterType : int {
