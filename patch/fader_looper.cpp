@@ -5,7 +5,6 @@
 
 #include "patch/round_to_nearest.h"
 
-#include "runtime/platform_interface.h"
 #include "runtime/resize_signal.h"
 
 namespace patchrt {
@@ -62,24 +61,6 @@ void FaderLooper::processBlock(Index n, const LooperTransport& transport, double
         engine.scheduleClockEventWithValue(target, kSnapshotClockId, nextBlock, value);
     });
     write(position_, smoothed_, n, loop, frames);
-}
-
-void FaderLooper::requestSize(Float64Buffer& view, double sampleRate)
-{
-    DataRef* ref = view.getRef();
-    const std::uint64_t minimumBytes = kMinimumFrames * sizeof(double);
-    if (ref->getRequestedSizeInBytes() < minimumBytes)
-        ref->setRequestedSizeInBytes(minimumBytes);
-    view.setRequestedChannels(1);
-    ref->getTypeForUpdate().samplerate = sampleRate;
-    view.applyRequestedSize();
-}
-
-void FaderLooper::clear(DataRef& ref)
-{
-    if (ref.getData() != nullptr)
-        platformInterface->memset(ref.getData(), 0, ref.getSizeInBytes());
-    ref.setTouched(true);
 }
 
 void FaderLooper::idleTimedOut()

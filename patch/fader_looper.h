@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "runtime/data_ref.h"
-#include "runtime/data_views.h"
 #include "runtime/engine_interface.h"
 #include "runtime/event_target.h"
 #include "runtime/types.h"
@@ -30,7 +28,6 @@ public:
 
     static constexpr int64_t kIdleClockId = -1357044121;
     static constexpr int64_t kSnapshotClockId = 1646922831;
-    static constexpr uint64_t kMinimumFrames = 96000;
     static constexpr double kIdleFactor = 0.38;
     static constexpr double kSlideMs = 2;
 
@@ -74,11 +71,6 @@ public:
     // over the whole block before the block writes into it.
     void processBlock(Index n, const LooperTransport& transport, double sampleRate, double* loop, std::uint64_t frames,
                       EngineInterface& engine, EventTarget* target, MillisecondTime blockStart);
-
-    // The loop's request for its data reference: one channel of at least kMinimumFrames frames.
-    static void requestSize(Float64Buffer& view, double sampleRate);
-    // Sets every byte of the loop to 0 and marks the reference touched.
-    static void clear(DataRef& ref);
 
     const double* playbackSignal() const { return playback_; }
 

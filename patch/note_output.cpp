@@ -47,7 +47,7 @@ void NoteOutput::play(double slot, const list& map, EngineInterface& engine, Eve
         return;
     markStatus(status, note, 1);
     send(note, engine);
-    engine.scheduleClockEventWithValue(target, kNoteOffClockId, now + lengthMs, note);
+    engine.scheduleClockEventWithValue(target, kNoteOffClockId, now + noteLength, note);
 }
 
 void NoteOutput::end(double note, EngineInterface& engine, IntBuffer* status)

@@ -28,7 +28,7 @@ public:
     double velocity = 127;
     double channel = 1;
     double port = 0;
-    double lengthMs = 100;
+    double noteLength = 100;  // ms
 
     // The note a slot plays with the given note map, or kNoNote. A slot outside the map, a
     // note outside 0..127 and a map entry that is not a number all play nothing.

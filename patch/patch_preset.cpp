@@ -17,17 +17,15 @@ void writePatchPreset(PatcherStateInterface& state, ParameterInterface& paramete
     }
 }
 
-void applyPatchPreset(PatcherStateInterface& state, ParameterInterface& parameters, ParameterIndex parameterCount,
-                      MillisecondTime time)
+bool presetValueOf(PatcherStateInterface& state, const char* name, number& value)
 {
-    for (ParameterIndex i = 0; i < parameterCount; i++) {
-        PatcherStateInterface& entry = state.getSubState(parameters.getParameterName(i));
-        // An entry without a value would otherwise raise out of the engine's dispatch on the
-        // audio thread; such a parameter is left as it is, like one with no entry at all.
-        if (entry.isEmpty() || !entry.containsValue(kPresetValueKey))
-            continue;
-        parameters.setParameterValue(i, entry.getNumber(kPresetValueKey), time);
-    }
+    PatcherStateInterface& entry = state.getSubState(name);
+    // An entry without a value would otherwise raise out of the engine's dispatch on the audio
+    // thread; such a parameter is left as it is, like one with no entry at all.
+    if (entry.isEmpty() || !entry.containsValue(kPresetValueKey))
+        return false;
+    value = entry.getNumber(kPresetValueKey);
+    return true;
 }
 
 }  // namespace patchrt

@@ -278,51 +278,21 @@ TEST(FaderLooperTest, FaderMoveRestartsTheIdleClock)
     EXPECT_FALSE(engine.clocks[0].hasValue);
 }
 
-struct Loop {
-    DataRef ref{"looper", true, nullptr, "data"};
-    Float64BufferRef view;
-    Loop(double sampleRate)
-    {
-        view.reset(new Float64Buffer(&ref));
-        FaderLooper::requestSize(*view.get(), sampleRate);
-    }
-    double* samples() { return view->getSamples(); }
-};
-
-TEST(FaderLooperTest, LoopReferenceIsOneZeroedChannelOfNinetySixThousandFrames)
-{
-    Loop loop(48000);
-    EXPECT_EQ(loop.ref.getSizeInBytes(), 768000u);
-    EXPECT_EQ(loop.view->getSize(), 96000u);
-    EXPECT_EQ(loop.ref.getType().channels, 1u);
-    EXPECT_EQ(loop.ref.getType().samplerate, 48000);
-    EXPECT_TRUE(loop.ref.isSelfAllocated());
-    for (uint64_t i = 0; i < 96000; i++)
-        ASSERT_EQ(loop.samples()[i], 0) << i;
-
-    loop.samples()[17] = 0.5;
-    loop.samples()[95999] = 1;
-    FaderLooper::clear(loop.ref);
-    EXPECT_EQ(loop.samples()[17], 0);
-    EXPECT_EQ(loop.samples()[95999], 0);
-    EXPECT_TRUE(loop.ref.isTouched());
-}
-
 TEST(FaderLooperTest, BlockPlaysWhatTheLoopHeldBeforeItWrites)
 {
     RecordingEngine engine;
     EventTarget* target = reinterpret_cast<EventTarget*>(&engine);
-    Loop loop(44100);
+    std::vector<double> loop(96000, 0.0);
     FaderLooper looper;
     looper.prepare(512);
     looper.faderValue = 0.25;
-    loop.samples()[0] = 0.75;
+    loop[0] = 0.75;
 
     // Transport stopped: the position stays at frame 0, which the block both reads and writes.
     std::vector<double> stopped(512, 0);
     LooperTransport transport;
     transport.running = stopped.data();
-    looper.processBlock(512, transport, 44100, loop.samples(), loop.view->getSize(), engine, target, 100);
+    looper.processBlock(512, transport, 44100, loop.data(), loop.size(), engine, target, 100);
 
     for (int i = 0; i < 512; i++)
         ASSERT_EQ(looper.playbackSignal()[i], 0.75) << i;
@@ -334,14 +304,14 @@ TEST(FaderLooperTest, BlockPlaysWhatTheLoopHeldBeforeItWrites)
         EXPECT_EQ(clock.value, 0.75);
     }
     // Recording overwrote frame 0 with the smoothed fader, which is close to its target by now.
-    EXPECT_NEAR(loop.samples()[0], 0.25, 1e-3);
+    EXPECT_NEAR(loop[0], 0.25, 1e-3);
 
     // Once idle the loop keeps its content.
     looper.idleTimedOut();
-    const double held = loop.samples()[0];
+    const double held = loop[0];
     looper.faderValue = 0.9;
-    looper.processBlock(512, transport, 44100, loop.samples(), loop.view->getSize(), engine, target, nextBlock);
-    EXPECT_EQ(loop.samples()[0], held);
+    looper.processBlock(512, transport, 44100, loop.data(), loop.size(), engine, target, nextBlock);
+    EXPECT_EQ(loop[0], held);
     EXPECT_EQ(looper.playbackSignal()[0], held);
 }
 

@@ -70,7 +70,7 @@ TEST(PatchPresetTest, ApplySetsOnlyTheEntriesThatCarryAValue)
     state.getSubState("Group1 Pitch").add("value", 7.0);
     state.getSubState("Fader").add("other", 1.0);  // not empty, but no value
     state.getSubState("Quantize");                 // empty
-    applyPatchPreset(state, parameters, 3, 42.5);
+    applyPatchPreset(state, parameters, 3, [&](ParameterIndex i, number v) { parameters.setParameterValue(i, v, 42.5); });
 
     ASSERT_EQ(parameters.sets.size(), 1u);
     EXPECT_EQ(parameters.sets[0], (std::pair<ParameterIndex, double>{2, 7.0}));
@@ -86,7 +86,7 @@ TEST(PatchPresetTest, RoundTripAppliesEveryValueInIndexOrder)
     writePatchPreset(state, source, 3, nullptr);
 
     RecordingParameters target;
-    applyPatchPreset(state, target, 3, 0);
+    applyPatchPreset(state, target, 3, [&](ParameterIndex i, number v) { target.setParameterValue(i, v, 0); });
     ASSERT_EQ(target.sets.size(), 3u);
     EXPECT_EQ(target.sets[0].first, 0);
     EXPECT_EQ(target.sets[1].first, 1);
