@@ -12,6 +12,7 @@ void mainpatch::prepareToProcess(number sampleRate, Index maxBlockSize, bool for
 {
     if (maxBlockSize > _maxBlockSize || !signal.buffersAllocated) {
         resizeTransportTables(maxBlockSize);
+        looper.prepare(maxBlockSize);
         signal.buffersAllocated = true;
     }
     bool changed = force;
@@ -23,6 +24,7 @@ void mainpatch::prepareToProcess(number sampleRate, Index maxBlockSize, bool for
     }
     if (changed || !signal.preparedOnce) {
         resetTransportTables();
+        looper.resetCycle();
         signal.preparedOnce = true;
     }
     for (SubpatcherFrame* sub : _subpatchers)
@@ -42,6 +44,8 @@ void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index 
         if (audioOutput[channel])
             for (Index i = 0; i < frameCount; ++i)
                 audioOutput[channel][i] = 0;
+
+    looperBlock(frameCount);
 
     for (SubpatcherFrame* sub : _subpatchers)
         sub->process(nullptr, 0, nullptr, 0, frameCount);
