@@ -232,6 +232,11 @@ public:
     void meterReport(int meter, number value);
     void setMasterGainLeft(number v);
     void setMasterGainRight(number v);
+    // Block steps of the signal routine (mainpatch_signal.cpp).
+    void groupChain(int group, SubpatcherFrame* gainStage);
+    void groupMeter(int group);
+    void meterBlock(int meter, const SampleValue* left, const SampleValue* right, Index n);
+    void freeSignalBuffers();
 
     // ---- concern state (see the headers named above) ----
     TrigPointsState trigPoints;

@@ -1,7 +1,5 @@
 #include "patch/master_output.h"
 
-#include "patch/gain_law.h"
-
 namespace patchrt {
 
 namespace {
@@ -11,10 +9,6 @@ constexpr double kMasterRampMs = 10;
 MasterOutput::MasterOutput() : leftRamp(0, kMasterRampMs), rightRamp(0, kMasterRampMs) {}
 
 void MasterOutput::initialize() {
-    panOffset = 1;
-    panFactor = 0.5;
-    panPosition = 0;
-    masterGain = 0;
     leftRamp.reset(0, kMasterRampMs);
     rightRamp.reset(0, kMasterRampMs);
     for (int i = 0; i < kMeterCount; ++i) {
@@ -26,19 +20,6 @@ void MasterOutput::initialize() {
 void MasterOutput::prepare(double sampleRate) {
     for (auto& m : meters)
         m.prepare(sampleRate);
-}
-
-void MasterOutput::setGlobalPan(double pan, double blockStart, double offset, double sampleRate) {
-    panPosition = (pan + panOffset) * panFactor;
-    setMasterGainRight(panWindow(panPosition - 1) * masterGain, blockStart, offset, sampleRate);
-    setMasterGainLeft(panWindow(panPosition) * masterGain, blockStart, offset, sampleRate);
-}
-
-void MasterOutput::setMasterGain(double gain, double blockStart, double offset,
-                                 double sampleRate) {
-    masterGain = gain;
-    setMasterGainRight(gain * panWindow(panPosition - 1), blockStart, offset, sampleRate);
-    setMasterGainLeft(gain * panWindow(panPosition), blockStart, offset, sampleRate);
 }
 
 void MasterOutput::setMasterGainLeft(double v, double blockStart, double offset,

@@ -7,8 +7,8 @@
 
 namespace patchrt {
 
-// The main patcher's end of the signal chain: the global pan law, the two master gain ramps,
-// the nine level meters and the "GroupRms" levels.
+// The main patcher's end of the signal chain: the two master gain ramps, the nine level meters
+// and the "GroupRms" levels.
 class MasterOutput {
 public:
     // Meters in block order: groups 1 to 6, master, groups 7 and 8.
@@ -20,11 +20,6 @@ public:
     void initialize();
     void prepare(double sampleRate);
 
-    // "Global Pan" (-1..1): pan position (p + 1) x 0.5, then the right target, then the left.
-    void setGlobalPan(double pan, double blockStart, double offset, double sampleRate);
-    // The master gain stage's result: stores the master gain and aims both ramps with the
-    // stored pan position, right first.
-    void setMasterGain(double gain, double blockStart, double offset, double sampleRate);
     void setMasterGainLeft(double v, double blockStart, double offset, double sampleRate);
     void setMasterGainRight(double v, double blockStart, double offset, double sampleRate);
 
@@ -38,10 +33,6 @@ public:
     // Applies a meter report; returns the meter's new level, now also in groupRms.
     double applyReport(int meter, double value);
 
-    double panOffset = 1;
-    double panFactor = 0.5;
-    double panPosition = 0;
-    double masterGain = 0;
     RampLine leftRamp;
     RampLine rightRamp;
     LevelMeter meters[kMeterCount];
