@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,6 +51,11 @@ public:
     }
 
     void eventsAvailable() override {}
+    void handleMidiEvent(const MidiEvent& event) override
+    {
+        if (event.length == 3 && event.data[0] == 0x90 && event.data[2] > 0)
+            notesOn.push_back(event.data[1]);
+    }
     void handleMessageEvent(const MessageEvent& event) override
     {
         Message m{event.getTag(), event.getObjectId(), event.getKind(), event.getNumValue(), {}, event.getTime()};
@@ -90,6 +97,10 @@ public:
             midiOut_.clear();
             core.process(nullptr, 0, outs, 2, kBlock, &midiIn_, &midiOut_);
             midiIn_.clear();
+            for (Index i = 0; i < kBlock; ++i) {
+                peaks[0] = std::max(peaks[0], std::fabs(left_[i]));
+                peaks[1] = std::max(peaks[1], std::fabs(right_[i]));
+            }
             core.getParameterInterface().drainEvents();
         }
     }
@@ -119,6 +130,8 @@ public:
 
     CoreObject core;
     std::vector<Message> messages;
+    std::vector<int> notesOn;  // note numbers of note-ons with a velocity
+    double peaks[2] = {0, 0};  // largest output level per channel since the last reset
 
 private:
     std::vector<double> left_, right_;
@@ -312,6 +325,58 @@ TEST(FaderFiring, PassedPointsFireWithinTheMovesEventAtFullVelocity)
     const auto looper = rig.withTag(messageTagHash("Fader Looper"));
     ASSERT_FALSE(looper.empty());
     EXPECT_EQ(looper.back().value, 0.3);
+}
+
+TEST(FaderFiring, ReleasedSlotsReachTheVoiceOfTheirGroupWithTheKitsPan)
+{
+    std::vector<double> pansLeft(28, 0), pansRight(28, 0), groupNine = {1, 3, 4, 5, 3, 4, 5, 3, 9};
+    pansLeft[8] = -1;
+    pansRight[8] = 1;
+    struct Case {
+        const char* what;
+        MessageTag list;
+        std::vector<double> items;
+        bool left, right;
+    };
+    const Case cases[] = {
+        {"kit defaults: centred", 0, {}, true, true},
+        {"pan -1 plays on the left only", messageTagHash("Kit Pans"), pansLeft, true, false},
+        {"pan 1 plays on the right only", messageTagHash("Kit Pans"), pansRight, false, true},
+        // A slot beyond a short kit list keeps the last voice trigger's field, here the
+        // initial pan position 0, rather than reading 0 from past the list's end.
+        {"slot beyond the pan list keeps the stored pan", messageTagHash("Kit Pans"), {1}, true, false},
+        {"group 9 plays no voice", messageTagHash("Kit Groups"), groupNine, false, false},
+        {"slot beyond the group list plays no voice", messageTagHash("Kit Groups"), {1}, false, false},
+    };
+    // One second of full-scale stereo signal under "TRIG_01R" (slot 8, lane A of the right row).
+    std::vector<float> sample(2 * 48000, 1.0f);
+    DataType stereo;
+    stereo.type = DataType::Float32AudioBuffer;
+    stereo.channels = 2;
+    stereo.samplerate = 48000;
+    for (const auto& c : cases) {
+        FaderRig rig;
+        rig.core.setExternalData("TRIG_01R", reinterpret_cast<char*>(sample.data()), sample.size() * sizeof(float),
+                                 stereo, [](const char*, char*) {});
+        rig.set(params::kQuantize, 7);
+        rig.set(params::kShakeRight, 0);
+        if (c.list != 0)
+            rig.sendList(c.list, c.items);
+        rig.run(3);
+        rig.messages.clear();
+        rig.notesOn.clear();
+        rig.peaks[0] = rig.peaks[1] = 0;
+        rig.fader(0.05, rig.now());
+        rig.run(5);
+        EXPECT_EQ(rig.trigSlots(), (std::vector<double>{8})) << c.what;
+        EXPECT_EQ(rig.notesOn, (std::vector<int>{44})) << c.what; // note map item 8 + "Base Note" 36
+        EXPECT_EQ(rig.peaks[0] > 0.1, c.left) << c.what << ": left peak " << rig.peaks[0];
+        EXPECT_EQ(rig.peaks[1] > 0.1, c.right) << c.what << ": right peak " << rig.peaks[1];
+        if (!c.left)
+            EXPECT_LT(rig.peaks[0], 1e-9) << c.what;
+        if (!c.right)
+            EXPECT_LT(rig.peaks[1], 1e-9) << c.what;
+    }
 }
 
 // ---- the quantizer holding firings to the host's grid ----
