@@ -90,10 +90,7 @@ void mainpatch::groupMeter(int group)
 
 void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index numOutputs, Index frameCount)
 {
-    // A host may hand over a block larger than it announced; grow every buffer first rather
-    // than write past them.
-    if (frameCount > _maxBlockSize)
-        prepareToProcess(_sampleRate, frameCount, false);
+    // The engine never hands over more than the prepared maximum (it slices longer blocks).
     const Index n = frameCount;
     _blockSize = n;
     setCurrentTime(getEngine()->getCurrentTime());

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace tromvelix::testing {
+namespace tromvelix::test {
 
 // Counts every heap allocation (operator new, malloc, calloc, realloc, including the
 // runtime's platform allocations) made on the constructing thread while it lives.
@@ -21,4 +21,4 @@ private:
     std::size_t* previous_ = nullptr;
 };
 
-} // namespace tromvelix::testing
+} // namespace tromvelix::test
