@@ -403,7 +403,7 @@ TEST(SoundCore, OncePreparedABlockWithNoIncomingEventsAllocatesNothing)
     for (int b = 0; b < 140; ++b) {
         std::size_t allocations = 0;
         {
-            tromvelix::testing::AllocationCounter counter;
+            tromvelix::test::AllocationCounter counter;
             rig.core.process(nullptr, 0, channels, 2, 64, nullptr, nullptr);
             allocations = counter.count();
         }
