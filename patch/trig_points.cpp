@@ -33,10 +33,4 @@ listbase<double> trigPointsFromSpread(double laneCount, double spread, double sk
     return points;
 }
 
-void TrigPointRows::update(double newSpread) {
-    spread = newSpread;
-    left = trigPointsFromSpread(laneCount, spread, invertSkew != 0 ? -skew : skew);
-    right = trigPointsFromSpread(laneCount, spread, skew);
-}
-
 }  // namespace patchrt

@@ -15,18 +15,4 @@ double spreadFromParameter(double value);
 // them towards the top of the travel, a negative one towards the bottom.
 listbase<double> trigPointsFromSpread(double laneCount, double spread, double skew);
 
-// The rows as the crossing detector reads them, and the values they are computed from.
-struct TrigPointRows {
-    double laneCount = 1;  // raised to 8 by the patch's start-up list
-    double spread = 0;
-    double skew = 0;
-    double invertSkew = 0;
-    listbase<double> right;
-    listbase<double> left;
-
-    // Stores `newSpread` and recomputes both rows, the left one with the skew reversed when
-    // "Invert Skew" is on.
-    void update(double newSpread);
-};
-
 }  // namespace patchrt

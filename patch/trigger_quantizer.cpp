@@ -10,29 +10,22 @@ namespace patchrt {
 
 namespace {
 
-constexpr TriggerQuantizer::Tag tagOf(const char* name) {
-    std::uint32_t h = 0;
-    for (; *name; ++name)
-        h = static_cast<std::uint32_t>(static_cast<signed char>(*name)) + h * 65599u;
-    return h;
-}
-
 constexpr const char* kNames[] = {
     "p_obj-160/toggle_obj-65", "p_obj-160/button_obj-169", "p_obj-160/loadbang_obj-131",
     "p_obj-160/number_obj-2",  "valout",  "valin",  "setup",  "format",
     "bangout",                 "bangin",  "startupbang",
 };
 
-constexpr auto kTransportToggle = tagOf("p_obj-160/toggle_obj-65");
-constexpr auto kReapplyButton = tagOf("p_obj-160/button_obj-169");
-constexpr auto kLoadbang = tagOf("p_obj-160/loadbang_obj-131");
-constexpr auto kTempoNumber = tagOf("p_obj-160/number_obj-2");
-constexpr auto kValout = tagOf("valout");
-constexpr auto kValin = tagOf("valin");
-constexpr auto kFormat = tagOf("format");
-constexpr auto kBangout = tagOf("bangout");
-constexpr auto kBangin = tagOf("bangin");
-constexpr auto kStartupbang = tagOf("startupbang");
+constexpr auto kTransportToggle = messageTagHash("p_obj-160/toggle_obj-65");
+constexpr auto kReapplyButton = messageTagHash("p_obj-160/button_obj-169");
+constexpr auto kLoadbang = messageTagHash("p_obj-160/loadbang_obj-131");
+constexpr auto kTempoNumber = messageTagHash("p_obj-160/number_obj-2");
+constexpr auto kValout = messageTagHash("valout");
+constexpr auto kValin = messageTagHash("valin");
+constexpr auto kFormat = messageTagHash("format");
+constexpr auto kBangout = messageTagHash("bangout");
+constexpr auto kBangin = messageTagHash("bangin");
+constexpr auto kStartupbang = messageTagHash("startupbang");
 
 constexpr double kVelocityDivisor = 127;
 
@@ -202,7 +195,7 @@ void TriggerQuantizer::bangMessage(Tag tag, Tag objectId, Time now) {
 
 const char* TriggerQuantizer::resolveTag(Tag tag) {
     for (const char* name : kNames)
-        if (tagOf(name) == tag)
+        if (messageTagHash(name) == tag)
             return name;
     return nullptr;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "runtime/listbase.h"
+#include "runtime/message_tag.h"
+#include "runtime/types.h"
 
 // The behaviour of the trigger quantizer: holds each firing [slot, velocity] until the next tick
 // of a tempo-locked grid, passes it straight back, or holds it until a MIDI note-on ("Ext").
@@ -13,9 +15,9 @@ namespace patchrt {
 
 class TriggerQuantizer {
 public:
-    using Time = double;  // milliseconds on the engine's clock
-    using ClockId = std::int64_t;
-    using Tag = std::uint32_t;
+    using Time = MillisecondTime;
+    using ClockId = ClockIndex;
+    using Tag = MessageTag;
 
     class Host {
     public:

@@ -1,6 +1,6 @@
 #include "patch/fader_looper.h"
 
-#include "tests/patch/recording_engine.h"
+#include "tests/patch/clock_midi_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +265,7 @@ namespace {
 
 TEST(FaderLooperTest, FaderMoveRestartsTheIdleClock)
 {
-    RecordingEngine engine;
+    ClockMidiRecorder engine;
     EventTarget* target = reinterpret_cast<EventTarget*>(&engine);  // only compared
     FaderLooper looper;
     looper.faderMoved(0.5, 120, engine, target, 1000);
@@ -280,7 +280,7 @@ TEST(FaderLooperTest, FaderMoveRestartsTheIdleClock)
 
 TEST(FaderLooperTest, BlockPlaysWhatTheLoopHeldBeforeItWrites)
 {
-    RecordingEngine engine;
+    ClockMidiRecorder engine;
     EventTarget* target = reinterpret_cast<EventTarget*>(&engine);
     std::vector<double> loop(96000, 0.0);
     FaderLooper looper;

@@ -1,6 +1,6 @@
 #include "patch/note_output.h"
 
-#include "tests/patch/recording_engine.h"
+#include "tests/patch/clock_midi_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ struct StatusTable {
 
 TEST(NoteOutputTest, PlaySendsMarksAndSchedulesItsEnd)
 {
-    RecordingEngine engine;
+    ClockMidiRecorder engine;
     StatusTable status;
     list map;
     for (int i = 0; i < 28; i++)
@@ -126,7 +126,7 @@ TEST(NoteOutputTest, PlaySendsMarksAndSchedulesItsEnd)
     notes.setVelocityFromTrigger(1);
     notes.play(8, map, engine, target, 10, status.view.get());
     ASSERT_EQ(engine.midi.size(), 1u);
-    EXPECT_EQ(engine.midi[0], (RecordingEngine::Midi{0, 0x90, 44, 127}));
+    EXPECT_EQ(engine.midi[0], (ClockMidiRecorder::Midi{0, 0x90, 44, 127}));
     EXPECT_EQ(status[44], 1u);
     ASSERT_EQ(engine.clocks.size(), 1u);
     EXPECT_EQ(engine.clocks[0].target, target);
@@ -136,7 +136,7 @@ TEST(NoteOutputTest, PlaySendsMarksAndSchedulesItsEnd)
     EXPECT_EQ(engine.clocks[0].value, 44);
 
     notes.end(44, engine, status.view.get());
-    EXPECT_EQ(engine.midi.back(), (RecordingEngine::Midi{0, 0x90, 44, 0}));
+    EXPECT_EQ(engine.midi.back(), (ClockMidiRecorder::Midi{0, 0x90, 44, 0}));
     EXPECT_EQ(status[44], 0u);
     EXPECT_EQ(notes.velocity, 0);
 

@@ -67,18 +67,4 @@ TEST(TrigPoints, LaneCountShapesTheRow) {
     expectPoints(two, {0.01, 0.99}, 1e-15, "two lanes sit at both ends whatever the skew");
 }
 
-TEST(TrigPoints, InvertSkewMirrorsTheSkewForTheLeftRowOnly) {
-    patchrt::TrigPointRows rows;
-    rows.laneCount = 8;
-    rows.skew = 1;
-    rows.update(0.01);
-    EXPECT_EQ(toVector(rows.left), toVector(rows.right));
-
-    rows.invertSkew = 1;
-    rows.update(0.01);
-    expectPoints(rows.right, {0.01, 0.27, 0.49, 0.67, 0.81, 0.91, 0.97, 0.99}, 0.5e-4, "right");
-    expectPoints(rows.left, {0.01, 0.03, 0.09, 0.19, 0.33, 0.51, 0.73, 0.99}, 0.5e-4, "left");
-    EXPECT_DOUBLE_EQ(rows.spread, 0.01);
-}
-
 }  // namespace
