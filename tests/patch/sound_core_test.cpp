@@ -259,6 +259,22 @@ TEST(SoundCore, AFilterSweepStaysBoundedAtLowSampleRates)
     }
 }
 
+TEST(SoundCore, AMissingOutputChannelTakesItsSignalToTheDiscardBuffer)
+{
+    SettledRig rig;
+    ASSERT_TRUE(rig.load(0, constantFrames(8000, 0.5f), 2, 44100));
+    rig.runBlocks(1);
+    rig.trigger(8, {0, 0, 0.5, 0, 1}, 0);
+    std::vector<float> left(512, 7.0f);
+    float* one[1] = {left.data()};
+    rig.core.process(nullptr, 0, one, 1, 512, nullptr, nullptr); // one channel only
+    EXPECT_NE(left[300], 0.0f);
+    EXPECT_NEAR(left[300], rig.signal(SignalState::kLeftOut)[300], 1e-7);
+    // A smaller block than prepared is processed normally.
+    rig.core.process(nullptr, 0, one, 1, 100, nullptr, nullptr);
+    EXPECT_NEAR(left[99], rig.signal(SignalState::kLeftOut)[99], 1e-7);
+}
+
 TEST(SoundCore, GroupGainFollowsTheLowLevelCurve)
 {
     struct Case { double db, linear; };
