@@ -10,4 +10,7 @@ namespace patchrt {
 // The view must hold at least one frame and channel < channels.
 double interpolateCubic(const SampleView& view, std::uint64_t channel, double readIndex);
 
+// The same read for the first `count` channels (1 or 2) at once, sharing the weights.
+void interpolateCubicChannels(const SampleView& view, std::uint64_t count, double readIndex, double* out);
+
 } // namespace patchrt

@@ -60,8 +60,10 @@ void SamplePlayer::play(const SampleView& view, double sampleRate, double* chann
                 for (std::uint64_t j = 0; j < used; ++j)
                     outs[j][k] = static_cast<double>(view.samples[f * view.channels + j]);
             } else {
+                double frame[2];
+                interpolateCubicChannels(view, used, readIndex, frame);
                 for (std::uint64_t j = 0; j < used; ++j)
-                    outs[j][k] = interpolateCubic(view, j, readIndex);
+                    outs[j][k] = frame[j];
             }
             for (std::uint64_t j = used; j < 2; ++j)
                 outs[j][k] = 0;
