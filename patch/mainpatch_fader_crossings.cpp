@@ -178,7 +178,9 @@ void mainpatch::receiveQuantizedTrig(const list& trigger)
 
     getEngine()->sendListMessage(kTrig, 0, trigger, _currentTime);
 
-    // Note output (velocity from the trigger, then the slot's note) plugs in here.
+    // Note output: the velocity from the trigger, then the slot's note.
+    notes.setVelocityFromTrigger(velocity);
+    playSlotNote(slot);
 
     // The voice of the slot's group gets [slot, gain offset dB, pan 0..1, pitch offset, velocity].
     // A slot outside a kit list keeps the field of the last voice trigger.
