@@ -90,6 +90,7 @@ void mainpatch::groupMeter(int group)
 
 void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index numOutputs, Index frameCount)
 {
+    // The engine never hands over more than the prepared maximum (it slices longer blocks).
     const Index n = frameCount;
     _blockSize = n;
     setCurrentTime(getEngine()->getCurrentTime());

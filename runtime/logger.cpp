@@ -5,7 +5,21 @@
 
 namespace patchrt {
 
-Logger console(defaultLogOutput);
+namespace {
+
+// Constant-initialised and never destroyed, so it serves to the very end of
+// the process.
+union ConsoleStorage {
+    constexpr ConsoleStorage() : logger(defaultLogOutput) {}
+    ~ConsoleStorage() {}
+    Logger logger;
+};
+
+ConsoleStorage consoleStorage;
+
+}  // namespace
+
+Logger& console = consoleStorage.logger;
 
 void Logger::log(LogLevel level, const char* message)
 {

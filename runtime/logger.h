@@ -32,6 +32,6 @@ private:
 };
 
 // The process-wide logger, constant-initialised with `defaultLogOutput`.
-extern Logger console;
+extern Logger& console;
 
 }  // namespace patchrt

@@ -8,8 +8,22 @@
 
 namespace patchrt {
 
-PlatformInterfaceStdLib platformInterfaceStdLib;
-PlatformInterface* platformInterface = &platformInterfaceStdLib;
+namespace {
+
+// Constant-initialised and never destroyed: lists and references owned by
+// other static objects may still free memory while the process ends.
+union StdLibStorage {
+    constexpr StdLibStorage() : services() {}
+    ~StdLibStorage() {}
+    PlatformInterfaceStdLib services;
+};
+
+StdLibStorage stdLibStorage;
+
+}  // namespace
+
+PlatformInterfaceStdLib& platformInterfaceStdLib = stdLibStorage.services;
+PlatformInterface* platformInterface = &stdLibStorage.services;
 
 void reportListError(const char* message)
 {

@@ -92,8 +92,9 @@ public:
 
 // The process-wide standard-library services and the pointer through which
 // all runtime and patch code reaches them. Both are constant-initialised, so
-// they are usable from any static initialiser.
-extern PlatformInterfaceStdLib platformInterfaceStdLib;
+// they are usable from any static initialiser and to the very end of the
+// process.
+extern PlatformInterfaceStdLib& platformInterfaceStdLib;
 extern PlatformInterface* platformInterface;
 
 // Prints `message` through the platform when no list error has been

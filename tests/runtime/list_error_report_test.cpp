@@ -54,6 +54,7 @@ struct ReportCase {
 
 TEST(ListErrorReport, FirstErrorOfTheProcessIsPrintedOnce)
 {
+    TROMVELIX_REQUIRE_CHILD_PROCESSES();
     const std::string index = "list index out of range\n";
     const std::string shift = "cannot shift out of empty list\n";
     const ReportCase cases[] = {
@@ -76,6 +77,7 @@ TEST(ListErrorReport, FirstErrorOfTheProcessIsPrintedOnce)
 
 TEST(ListErrorReport, ManyThreadsHittingErrorsTogetherPrintOneLine)
 {
+    TROMVELIX_REQUIRE_CHILD_PROCESSES();
     const auto result = runInChild([] {
         std::vector<std::thread> threads;
         for (int t = 0; t < 8; ++t)

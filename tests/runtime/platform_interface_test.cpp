@@ -137,6 +137,7 @@ TEST(PlatformErrors, AssertTrueThrowsOnlyWhenFalse)
 
 TEST(PlatformPrint, MessagesAndErrorMessagesAreLinesOnStandardOutput)
 {
+    TROMVELIX_REQUIRE_CHILD_PROCESSES();
     const auto result = tromvelix::test::runInChild([] {
         platformInterface->printMessage("first");
         platformInterface->printErrorMessage("second");

@@ -79,6 +79,7 @@ TEST(String, CopiesOwnTheirCharacters)
 
 TEST(Logger, DefaultOutputPrintsLevelTabMessageAndTwoLineEnds)
 {
+    TROMVELIX_REQUIRE_CHILD_PROCESSES();
     struct Case {
         patchrt::LogLevel level;
         const char* expected;

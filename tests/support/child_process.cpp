@@ -1,5 +1,23 @@
 #include "tests/support/child_process.h"
 
+#if defined(_WIN32)
+
+namespace tromvelix::test {
+
+bool childProcessesSupported()
+{
+    return false;
+}
+
+ChildResult runInChild(const std::function<void()>&)
+{
+    return {};
+}
+
+}  // namespace tromvelix::test
+
+#else
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +25,11 @@
 #include <cstdlib>
 
 namespace tromvelix::test {
+
+bool childProcessesSupported()
+{
+    return true;
+}
 
 ChildResult runInChild(const std::function<void()>& body)
 {
@@ -42,3 +65,5 @@ ChildResult runInChild(const std::function<void()>& body)
 }
 
 }  // namespace tromvelix::test
+
+#endif
