@@ -178,9 +178,9 @@ void mainpatch::receiveQuantizedTrig(const list& trigger)
 
     getEngine()->sendListMessage(kTrig, 0, trigger, _currentTime);
 
-    // Note output: the velocity from the trigger, then the slot's note.
     notes.setVelocityFromTrigger(velocity);
-    playSlotNote(slot);
+    crossings.noteSlot.fill(slot, 1);
+    playSlotNote(crossings.noteSlot);
 
     // The voice of the slot's group gets [slot, gain offset dB, pan 0..1, pitch offset, velocity].
     // A slot outside a kit list keeps the field of the last voice trigger.
@@ -198,7 +198,16 @@ void mainpatch::receiveQuantizedTrig(const list& trigger)
     if (!(group == 1 || group == 2 || group == 3 || group == 4 || group == 5 || group == 6 || group == 7 ||
           group == 8))
         return;
-    // The voice of group `group` plugs in here.
+    list& fields = c.voiceTrigger;
+    fields.fill(0, 5);
+    fields[0] = c.lastSlot;
+    fields[1] = c.lastGainOffset;
+    fields[2] = c.lastPan;
+    fields[3] = c.lastPitchOffset;
+    fields[4] = c.lastVelocity;
+    GroupVoiceSubpatcher* voice = voiceOfGroup(static_cast<int>(group));
+    voice->setCurrentTime(_currentTime);
+    voice->receiveTrigger(fields);
 }
 
 } // namespace patchrt

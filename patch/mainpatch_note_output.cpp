@@ -9,9 +9,9 @@ void mainpatch::baseNoteChanged(number v)
     notes.baseNote = v;
 }
 
-void mainpatch::playSlotNote(number slot)
+void mainpatch::playSlotNote(const list& slot)
 {
-    notes.play(slot, midiNotes, *getEngine(), this, _currentTime, noteStatusView.get());
+    notes.play(slot[0], midiNotes, *getEngine(), this, _currentTime, noteStatusView.get());
 }
 
 void mainpatch::endNote(number note)
