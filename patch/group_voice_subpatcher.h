@@ -15,9 +15,10 @@ public:
 
     Index getNumOutputChannels() override { return 2; }
     int group() const { return _group; }
+    // Its clocks only move its time.
+    void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
 
     void initialize() override;
-    void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
     void processDataViewUpdate(DataRefIndex index, MillisecondTime time) override;
 
     // The trigger inlet: [slot, gain offset dB, pan 0..1, pitch offset semitones, velocity 0..1].
