@@ -136,4 +136,29 @@ void runBiquad(const double* in, const double* c0, const double* c1, const doubl
     state = {x1, x2, y1, y2};
 }
 
+void runBiquadPair(const double* in0, const double* in1, const double* c0, const double* c1,
+                   const double* c2, const double* c3, const double* c4, double* out0, double* out1,
+                   BiquadState& state0, BiquadState& state1, std::size_t n) {
+    double a1 = state0.x1, a2 = state0.x2, p1 = state0.y1, p2 = state0.y2;
+    double b1 = state1.x1, b2 = state1.x2, q1 = state1.y1, q2 = state1.y2;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = in0[k];
+        const double z = in1[k];
+        const double y = c0[k] * x + c1[k] * a1 + c2[k] * a2 - c3[k] * p1 - c4[k] * p2;
+        const double w = c0[k] * z + c1[k] * b1 + c2[k] * b2 - c3[k] * q1 - c4[k] * q2;
+        a2 = a1;
+        a1 = x;
+        p2 = p1;
+        p1 = y;
+        b2 = b1;
+        b1 = z;
+        q2 = q1;
+        q1 = w;
+        out0[k] = y;
+        out1[k] = w;
+    }
+    state0 = {a1, a2, p1, p2};
+    state1 = {b1, b2, q1, q2};
+}
+
 } // namespace patchrt

@@ -42,4 +42,10 @@ void runBiquad(const double* in, const double* c0, const double* c1, const doubl
                const double* c3, const double* c4, double* out, BiquadState& state,
                std::size_t n);
 
+// The same section on two channels at once (one coefficient set, two states); the two
+// recursions interleave, so each channel's result is exactly what runBiquad gives it.
+void runBiquadPair(const double* in0, const double* in1, const double* c0, const double* c1,
+                   const double* c2, const double* c3, const double* c4, double* out0, double* out1,
+                   BiquadState& state0, BiquadState& state1, std::size_t n);
+
 } // namespace patchrt

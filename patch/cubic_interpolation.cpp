@@ -7,8 +7,10 @@ double interpolateCubic(const SampleView& view, std::uint64_t channel, double re
     const std::uint64_t i = static_cast<std::uint64_t>(readIndex);
     const double x = readIndex - static_cast<double>(i);
 
+    // Away from the end no index needs wrapping; the division stays off the common path.
+    const bool wraps = i + 3 >= length;
     auto frame = [&](std::uint64_t k) -> double {
-        const std::uint64_t f = (i + k) % length;
+        const std::uint64_t f = wraps ? (i + k) % length : i + k;
         return static_cast<double>(view.samples[f * view.channels + channel]);
     };
 

@@ -18,4 +18,9 @@ struct DeclickState {
 void declickChannel(const double* in, const double* position, double* out, std::size_t n,
                     DeclickState& state);
 
+// Both channels of a player in one pass over their shared position signal; each channel's
+// result is exactly what declickChannel gives it.
+void declickChannels(const double* in0, const double* in1, const double* position, double* out0,
+                     double* out1, std::size_t n, DeclickState& state0, DeclickState& state1);
+
 } // namespace patchrt

@@ -1,5 +1,8 @@
 #include "patch/filter_section.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace patchrt {
 
 void FilterSection::prepare(double updateInterval) {
@@ -17,7 +20,18 @@ void FilterSection::fillCoefficients(const double* cutoff, double q, double mini
     const double maxFrequency = sampleRate * kMaxCutoffRatio;
     const double sectionQ = q > minimumQ ? q : minimumQ;
     constexpr double gain = 1;
-    for (std::size_t k = 0; k < n; ++k) {
+    std::size_t k = 0;
+    while (k < n) {
+        // Samples before the next check keep the current coefficients: write them as a run.
+        const double free = std::ceil(countdown_ - 1);
+        if (free >= 1) {
+            const std::size_t run = free < static_cast<double>(n - k) ? static_cast<std::size_t>(free) : n - k;
+            for (int i = 0; i < 5; ++i)
+                std::fill(c[i] + k, c[i] + k + run, coefficients_[static_cast<std::size_t>(i)]);
+            countdown_ -= static_cast<double>(run);
+            k += run;
+            continue;
+        }
         countdown_ -= 1;
         if (countdown_ <= 0) {
             countdown_ = updateInterval_;
@@ -40,6 +54,7 @@ void FilterSection::fillCoefficients(const double* cutoff, double q, double mini
         c[2][k] = coefficients_[2];
         c[3][k] = coefficients_[3];
         c[4][k] = coefficients_[4];
+        ++k;
     }
 }
 

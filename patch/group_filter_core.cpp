@@ -79,12 +79,13 @@ void GroupFilterCore::render(const double* in0, const double* in1, double* out0,
     double* const* c = b.coefficients;
 
     lowpass.fillCoefficients(b.lowpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n);
-    runBiquad(in0, c[0], c[1], c[2], c[3], c[4], b.channel0, lowpassState[0], n);
-    runBiquad(in1, c[0], c[1], c[2], c[3], c[4], b.channel1, lowpassState[1], n);
+    runBiquadPair(in0, in1, c[0], c[1], c[2], c[3], c[4], b.channel0, b.channel1, lowpassState[0],
+                  lowpassState[1], n);
 
     highpass.fillCoefficients(b.highpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n);
-    runBiquad(b.channel1, c[0], c[1], c[2], c[3], c[4], out1, highpassState[1], n);
-    runBiquad(b.channel0, c[0], c[1], c[2], c[3], c[4], out0, highpassState[0], n);
+    // Channel 1 first: with both outputs on one scratch buffer, channel 0's result is the one kept.
+    runBiquadPair(b.channel1, b.channel0, c[0], c[1], c[2], c[3], c[4], out1, out0, highpassState[1],
+                  highpassState[0], n);
 }
 
 } // namespace patchrt

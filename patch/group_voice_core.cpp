@@ -81,8 +81,7 @@ void GroupVoiceCore::setGain(double g, const EventPosition& at) {
 void GroupVoiceCore::render(const SampleView& view, double sampleRate, double blockStart,
                             const VoiceBuffers& b, double* out0, double* out1, std::size_t n) {
     player.play(view, sampleRate, b.player0, b.player1, b.position, n);
-    declickChannel(b.player0, b.position, b.player0, n, leftDeclick);
-    declickChannel(b.player1, b.position, b.player1, n, rightDeclick);
+    declickChannels(b.player0, b.player1, b.position, b.player0, b.player1, n, leftDeclick, rightDeclick);
     // The gain lines render into the outputs, which are then scaled by the declicked channels.
     leftGain.render(out0, n, blockStart);
     for (std::size_t k = 0; k < n; ++k)

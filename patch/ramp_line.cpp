@@ -1,5 +1,7 @@
 #include "patch/ramp_line.h"
 
+#include <algorithm>
+
 namespace patchrt {
 
 RampLine::RampLine(double initialValue, double rampTimeMs)
@@ -71,6 +73,10 @@ void RampLine::receive(const double* items, std::size_t count, double blockStart
 }
 
 bool RampLine::render(double* out, std::size_t n, double blockStart) {
+    if (count_ == 0) {
+        std::fill(out, out + n, value_);
+        return false;
+    }
     bool finished = false;
     for (std::size_t k = 0; k < n; ++k) {
         while (count_ > 0) {

@@ -87,9 +87,20 @@ TEST(RunBiquad, InPlaceEqualsOutOfPlaceAndStateCarriesAcrossBlocks) {
 
     std::vector<double> buf = x;
     runBiquad(buf.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), buf.data(), inPlace, 256);
+
+    // The two-channel form gives each channel exactly the single-channel result.
+    std::vector<double> other(256), pair0(256), pair1(256), otherRef(256);
+    for (auto& v : other)
+        v = dist(rng);
+    BiquadState p0, p1, otherState;
+    runBiquad(other.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), otherRef.data(), otherState, 256);
+    runBiquadPair(x.data(), other.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), pair0.data(),
+                  pair1.data(), p0, p1, 256);
     for (int k = 0; k < 256; ++k) {
         EXPECT_EQ(split[k], ref[k]) << k;
         EXPECT_EQ(buf[k], ref[k]) << k;
+        EXPECT_EQ(pair0[k], ref[k]) << k;
+        EXPECT_EQ(pair1[k], otherRef[k]) << k;
     }
 }
 

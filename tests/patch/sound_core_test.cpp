@@ -58,6 +58,23 @@ TEST(SoundCore, ATriggerAtABlockOffsetStartsSampleExactWithTheDeclick)
     EXPECT_NE(out[37], 0.0f);
 }
 
+TEST(SoundCore, AFaderCrossingSoundsFromItsOwnSampleOffset)
+{
+    SettledRig rig;
+    ASSERT_TRUE(rig.load(8, constantFrames(4000, 0.5f), 2, 44100)); // "TRIG_01R": lane A of the right row
+    rig.set(params::kQuantize, 7);                                  // "Off": released at once
+    rig.runBlocks(1);
+    rig.core.setParameterValue(params::kFader, 0.05, rig.now() + 100 * 1000.0 / 44100);
+    rig.runBlocks(1);
+    const std::vector<float> left = rig.lastLeft(), right = rig.lastRight();
+    for (int k = 0; k < 100; ++k) {
+        ASSERT_EQ(left[k], 0.0f) << k;
+        ASSERT_EQ(right[k], 0.0f) << k;
+    }
+    EXPECT_NE(left[100], 0.0f);
+    EXPECT_NE(right[100], 0.0f);
+}
+
 TEST(SoundCore, PlaybackLengthFollowsPitchAndTheBufferRate)
 {
     struct Case { double hostRate, bufferRate, groupPitch, globalPitch; int expectedFrames; };
@@ -242,6 +259,22 @@ TEST(SoundCore, AFilterSweepStaysBoundedAtLowSampleRates)
     }
 }
 
+TEST(SoundCore, AMissingOutputChannelTakesItsSignalToTheDiscardBuffer)
+{
+    SettledRig rig;
+    ASSERT_TRUE(rig.load(0, constantFrames(8000, 0.5f), 2, 44100));
+    rig.runBlocks(1);
+    rig.trigger(8, {0, 0, 0.5, 0, 1}, 0);
+    std::vector<float> left(512, 7.0f);
+    float* one[1] = {left.data()};
+    rig.core.process(nullptr, 0, one, 1, 512, nullptr, nullptr); // one channel only
+    EXPECT_NE(left[300], 0.0f);
+    EXPECT_NEAR(left[300], rig.signal(SignalState::kLeftOut)[300], 1e-7);
+    // A smaller block than prepared is processed normally.
+    rig.core.process(nullptr, 0, one, 1, 100, nullptr, nullptr);
+    EXPECT_NEAR(left[99], rig.signal(SignalState::kLeftOut)[99], 1e-7);
+}
+
 TEST(SoundCore, GroupGainFollowsTheLowLevelCurve)
 {
     struct Case { double db, linear; };
@@ -381,6 +414,14 @@ TEST(SoundCore, TheBufferInformationStageTypesAllKitReferencesAndFollowsThem)
     rig.trigger(1, {3}, 0); // the voices' own update (index -1) leaves these views alone
     rig.runBlocks(1);
     EXPECT_EQ(info->view(3), before);
+
+    // An update of any kit reference makes every voice rebuild its view, whatever it selected.
+    const auto* voiceView = rig.patch().voiceOfGroup(2)->bufferView();
+    ASSERT_TRUE(rig.load(5, constantFrames(10, 0.1f), 2, 44100)); // data reference 7
+    rig.runBlocks(1);
+    EXPECT_NE(rig.patch().voiceOfGroup(2)->bufferView(), voiceView);
+    EXPECT_EQ(rig.patch().voiceOfGroup(2)->selectedSlot(), 0u);
+    EXPECT_EQ(info->view(5)->getSize(), 10u);
 }
 
 TEST(SoundCore, OncePreparedABlockWithNoIncomingEventsAllocatesNothing)
