@@ -1,6 +1,7 @@
 #pragma once
 
-// Written by scripted_performance_test.cpp; see its test.
+// Written by scripted_performance_test.cpp: run it with TROMVELIX_WRITE_PERFORMANCE_REFERENCE set to
+// this file's path after an intended change to the sound or the MIDI.
 inline constexpr const char* kScriptedPerformanceReference = R"(
 midi 11 144 38 127
 midi 20 144 38 0

@@ -146,7 +146,8 @@ TEST(ScriptedPerformanceTest, IsDeterministicAndMatchesTheStoredReference)
 
     const std::string actual = describe(first);
     if (const char* path = std::getenv("TROMVELIX_WRITE_PERFORMANCE_REFERENCE")) {
-        std::ofstream(path) << "#pragma once\n\n// Written by scripted_performance_test.cpp; see its test.\n"
+        std::ofstream(path) << "#pragma once\n\n// Written by scripted_performance_test.cpp: run it with TROMVELIX_WRITE_PERFORMANCE_REFERENCE set to\n"
+                               "// this file's path after an intended change to the sound or the MIDI.\n"
                                "inline constexpr const char* kScriptedPerformanceReference = R\"(\n"
                             << actual << ")\";\n";
         GTEST_SKIP() << "reference written to " << path;
