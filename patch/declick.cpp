@@ -31,19 +31,25 @@ inline double declickSample(double s, double p, DeclickState& state) {
 
 void declickChannels(const double* in0, const double* in1, const double* position, double* out0,
                      double* out1, std::size_t n, DeclickState& state0, DeclickState& state1) {
+    // Local copies keep the states in registers across the output writes.
+    DeclickState a = state0, b = state1;
     for (std::size_t k = 0; k < n; ++k) {
         const double p = position[k];
         const double s0 = in0[k];
         const double s1 = in1[k];
-        out0[k] = declickSample(s0, p, state0);
-        out1[k] = declickSample(s1, p, state1);
+        out0[k] = declickSample(s0, p, a);
+        out1[k] = declickSample(s1, p, b);
     }
+    state0 = a;
+    state1 = b;
 }
 
 void declickChannel(const double* in, const double* position, double* out, std::size_t n,
                     DeclickState& state) {
+    DeclickState local = state;
     for (std::size_t k = 0; k < n; ++k)
-        out[k] = declickSample(in[k], position[k], state);
+        out[k] = declickSample(in[k], position[k], local);
+    state = local;
 }
 
 } // namespace patchrt

@@ -25,50 +25,69 @@ void SamplePlayer::play(const SampleView& view, double sampleRate, double* chann
     if (!std::isfinite(step))
         step = 0;
     const std::uint64_t used = std::min<std::uint64_t>(2, view.channels);
-    double* const outs[2] = {channel0, channel1};
+    const std::uint64_t stride = view.channels;
+    const float* const samples = view.samples;
+
+    // The player's state lives in locals for the block: the outputs are doubles too, and the
+    // compiler could not otherwise keep the state in registers across their writes.
+    double index = readIndex;
+    bool isPlaying = playing;
+    std::int64_t countdown = startCountdown;
+    bool pending = startPending;
+    struct WriteBack {
+        SamplePlayer& p;
+        double& index;
+        bool& isPlaying;
+        std::int64_t& countdown;
+        bool& pending;
+        ~WriteBack() {
+            p.readIndex = index;
+            p.playing = isPlaying;
+            p.startCountdown = countdown;
+            p.startPending = pending;
+        }
+    } writeBack{*this, index, isPlaying, countdown, pending};
 
     for (std::size_t k = 0; k < n; ++k) {
-        if (startCountdown > 0) {
-            --startCountdown;
-            if (startCountdown <= 0) {
-                if (startPending) {
-                    readIndex = 0;
-                    playing = true;
+        if (countdown > 0) {
+            --countdown;
+            if (countdown <= 0) {
+                if (pending) {
+                    index = 0;
+                    isPlaying = true;
                 }
-                startPending = false;
+                pending = false;
             }
         }
 
         if (step == 0) {
-            position[k] = playing ? readIndex / lengthD : 0.0;
+            position[k] = isPlaying ? index / lengthD : 0.0;
             channel0[k] = 0;
             channel1[k] = 0;
             continue;
         }
 
-        if (playing && (readIndex >= lengthD || readIndex < 0)) {
-            playing = false;
+        if (isPlaying && (index >= lengthD || index < 0)) {
+            isPlaying = false;
             std::fill(channel0 + k, channel0 + n, 0.0);
             std::fill(channel1 + k, channel1 + n, 0.0);
             std::fill(position + k, position + n, 0.0);
             return;
         }
 
-        if (playing) {
+        if (isPlaying) {
+            double frame[2] = {0, 0};
             if (step == 1.0) {
-                const std::uint64_t f = static_cast<std::uint64_t>(readIndex);
+                const std::uint64_t f = static_cast<std::uint64_t>(index);
                 for (std::uint64_t j = 0; j < used; ++j)
-                    outs[j][k] = static_cast<double>(view.samples[f * view.channels + j]);
+                    frame[j] = static_cast<double>(samples[f * stride + j]);
             } else {
-                double frame[2];
-                interpolateCubicChannels(view, used, readIndex, frame);
-                for (std::uint64_t j = 0; j < used; ++j)
-                    outs[j][k] = frame[j];
+                interpolateCubicChannels(view, used, index, frame);
             }
-            for (std::uint64_t j = used; j < 2; ++j)
-                outs[j][k] = 0;
-            position[k] = readIndex / lengthD;
-            readIndex += step;
+            channel0[k] = frame[0];
+            channel1[k] = frame[1];
+            position[k] = index / lengthD;
+            index += step;
         } else {
             channel0[k] = 0;
             channel1[k] = 0;
