@@ -13,6 +13,8 @@ public:
     Index getNumInputChannels() override { return 2; }
     Index getNumOutputChannels() override { return 2; }
     int group() const { return _group; }
+    // Its clocks only move its time.
+    void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
 
     void initialize() override;
     void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }

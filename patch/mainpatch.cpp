@@ -11,14 +11,14 @@ namespace patchrt {
 
 namespace {
 
-struct DataRefSpec {
+struct DataRefEntry {
     const char* name;
     bool internal;
     const char* tag;
 };
 
 // In index order; references 2 .. 29 are the kit sample slots 0 .. 27.
-const DataRefSpec kDataRefSpecs[mainpatch::kDataRefCount] = {
+const DataRefEntry kDataRefEntries[mainpatch::kDataRefCount] = {
     {"looper", true, "data"},
     {"makenote_01_noteStatusobj", true, "buffer"},
     {"TRIG_01L", false, "buffer"}, {"TRIG_02L", false, "buffer"}, {"TRIG_03L", false, "buffer"},
@@ -88,7 +88,7 @@ void mainpatch::initialize()
 {
     // 1. The data references.
     for (DataRefIndex i = 0; i < kDataRefCount; ++i)
-        dataRefs[i].emplace(kDataRefSpecs[i].name, kDataRefSpecs[i].internal, nullptr, kDataRefSpecs[i].tag);
+        dataRefs[i].emplace(kDataRefEntries[i].name, kDataRefEntries[i].internal, nullptr, kDataRefEntries[i].tag);
 
     // 2. Initial object set-up. Concern state structs start at their initial values.
     for (ParameterIndex i = 0; i < params::kCount; ++i)

@@ -22,7 +22,11 @@
 //   mainpatch_signal.cpp           prepareToProcess, process, meters, master ramps, display set-up
 //
 // Each concern keeps its members in one state struct from its own header (trig_points_state.h, ...),
-// held below as a single member, so a concern grows by editing its own files.
+// held below as a single member, so a concern grows by editing its own files. The shared files
+// call a concern only through the hook functions declared under "hooks" below (setters after the
+// common setter steps, clock handlers, message handlers); each concern's .cpp defines its hooks.
+// Clock ids of the patch's own clocks are in clock_ids.h, the parameter indices in
+// parameter_table.h (params::kFader ... params::kGroup8Filter).
 //
 // Subpatchers: patch/subpatcher_frame.h is the frame shared by all 27 classes; the five families
 // live in trigger_quantizer_subpatcher.h, group_gain_subpatcher.h, group_voice_subpatcher.h,
@@ -247,8 +251,6 @@ public:
     SignalState signal;
 
 private:
-    friend struct MainpatchProbe; // test access
-
     void createSubpatchers();
     void allocateDataRefs();
     void startupStep();

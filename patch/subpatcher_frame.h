@@ -88,7 +88,7 @@ protected:
     virtual void resizeSignalBuffers(Index /*oldSize*/, Index /*newSize*/) {}
     // The voices and filters treat a set force flag as a change.
     virtual bool forceCountsAsChange() const { return false; }
-    // Family-specific steps after the frame's prepare steps; `changed` as the frame counted it.
+    // The family's own steps after the frame's prepare steps; `changed` as the frame counted it.
     virtual void prepareFamily(bool /*changed*/) {}
     // The family's signal work for one block (the voices and filters).
     virtual void processSignals(ConstSampleArray /*audioInput*/, Index /*numInputs*/, SampleArray /*audioOutput*/,

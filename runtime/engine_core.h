@@ -12,6 +12,7 @@
 #include "runtime/parameter_event_interface.h"
 #include "runtime/parameter_event_interface_impl.h"
 #include "runtime/patcher_interface.h"
+#include "runtime/service_notification.h"
 #include "runtime/types.h"
 
 namespace patchrt {

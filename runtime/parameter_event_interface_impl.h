@@ -35,11 +35,4 @@ protected:
     EngineCore* engine;
 };
 
-// Kinds of the engine's service notifications.
-struct ServiceNotification {
-    enum Kind : std::int32_t { Add = 1, Remove = 2 };
-    std::int32_t kind = Add;
-    ParameterEventInterfaceImpl* parameterInterface = nullptr;
-};
-
 } // namespace patchrt

@@ -1,5 +1,6 @@
 #include "patch/biquad_coefficients.h"
 #include "patch/list_helpers.h"
+#include "patch/sample_multi_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,24 @@ TEST(ListHelpers, BiquadCoefficientsKeepTheirOrder)
 {
     const patchrt::BiquadCoefficients c = patchrt::makeBiquadCoefficients(0.5, -1, 0.25, 2, -0.125);
     EXPECT_EQ(c, (patchrt::BiquadCoefficients{0.5, -1, 0.25, 2, -0.125}));
+}
+
+TEST(ListHelpers, SampleMultiBufferHoldsTheTwentyEightReferencesInOrder)
+{
+    std::vector<patchrt::DataRef> refs;
+    refs.reserve(28);
+    patchrt::DataRef* pointers[28];
+    for (int i = 0; i < 28; ++i) {
+        refs.emplace_back(("slot" + std::to_string(i)).c_str(), false, nullptr, "buffer");
+        pointers[i] = &refs.back();
+    }
+    const patchrt::DataRefGroup group = patchrt::makeSampleMultiBuffer(pointers);
+    EXPECT_EQ(group.getCount(), 28u);
+    EXPECT_EQ(group.getCurrent(), 0u);
+    EXPECT_EQ(group.getIndex(), 0);
+    for (int i = 0; i < 28; ++i)
+        EXPECT_EQ(group.getRefs()[i], pointers[i]) << i;
+    EXPECT_EQ(group.getCurrentRef(), pointers[0]);
 }
 
 } // namespace

@@ -569,6 +569,16 @@ TEST(SubpatcherFrame, PrepareKeepsSizesAndCountsChangesAsTheFrameSays)
     EXPECT_EQ(gain->sampleCounter(), 32);
     EXPECT_EQ(gain->currentTime(), 10);
     EXPECT_EQ(gain->sampleOffset(), 0);
+
+    // Clock events move the time of voices and filters only.
+    mainpatch::SubpatcherFrame* voice = patch.voiceOfGroup(2);
+    mainpatch::SubpatcherFrame* filter = patch.filterOfGroup(2);
+    for (mainpatch::SubpatcherFrame* sub : {gain, voice, filter})
+        sub->processClockEvent(10.5, 1, false, 0);
+    EXPECT_EQ(gain->currentTime(), 10);
+    EXPECT_EQ(voice->currentTime(), 10.5);
+    EXPECT_EQ(filter->currentTime(), 10.5);
+    EXPECT_EQ(filter->sampleOffset(), 24); // half a millisecond at 48 kHz
 }
 
 } // namespace

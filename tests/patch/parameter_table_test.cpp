@@ -1,4 +1,10 @@
+// The parameter table as hosts see it: through the core object, its parameter interface and
+// the engine, down to the installed main patcher.
+
 #include "patch/parameter_table.h"
+
+#include "tests/patch/main_patch_core.h"
+#include "tests/support/channel_buffers.h"
 
 #include <gtest/gtest.h>
 
@@ -59,35 +65,62 @@ std::vector<ExpectedRow> expectedTable()
     return t;
 }
 
-TEST(ParameterTable, EveryRowMatchesTheTable)
+class ParameterTable : public ::testing::Test {
+protected:
+    tromvelix::test::MainPatchCore main;
+    patchrt::CoreObject& core = main.core;
+};
+
+TEST_F(ParameterTable, EveryRowMatchesTheTable)
 {
     const std::vector<ExpectedRow> expected = expectedTable();
     ASSERT_EQ(expected.size(), 54u);
+    ASSERT_EQ(core.getNumParameters(), 54);
     for (std::int64_t i = 0; i < 54; ++i) {
         SCOPED_TRACE("index " + std::to_string(i));
-        const params::Row* r = params::row(i);
-        ASSERT_NE(r, nullptr);
         const ExpectedRow& e = expected[i];
-        EXPECT_EQ(r->name, e.name);
-        EXPECT_EQ(r->minimum, e.minimum);
-        EXPECT_EQ(r->maximum, e.maximum);
-        EXPECT_EQ(r->initial, e.initial);
-        EXPECT_EQ(r->steps, e.steps);
-        EXPECT_EQ(r->exponent, e.exponent);
-        EXPECT_EQ(r->unit, e.unit);
+        EXPECT_EQ(core.getParameterName(i), e.name);
+        EXPECT_EQ(core.getParameterId(i), e.name);
+        EXPECT_EQ(core.getParameterValue(i), e.initial);
+
+        patchrt::ParameterInfo info;
+        info.debug = true;
+        info.visible = false;
+        info.stored = info.transmitted = info.initialised = false;
+        info.displayName = "stale";
+        info.signalIndex = 7;
+        core.getParameterInfo(i, &info);
+        EXPECT_EQ(info.type, patchrt::ParameterTypeNumber);
+        EXPECT_EQ(info.ioType, patchrt::IOTypeUndefined);
+        EXPECT_EQ(info.min, e.minimum);
+        EXPECT_EQ(info.max, e.maximum);
+        EXPECT_EQ(info.initialValue, e.initial);
+        EXPECT_EQ(info.exponent, e.exponent);
+        EXPECT_EQ(info.steps, e.steps);
+        EXPECT_FALSE(info.debug);
+        EXPECT_TRUE(info.stored && info.transmitted && info.initialised);
+        EXPECT_TRUE(info.visible);
+        EXPECT_STREQ(info.displayName, "");
+        EXPECT_EQ(info.unit, e.unit);
+        EXPECT_EQ(info.signalIndex, -1);
         if (e.enumValues.empty()) {
-            EXPECT_EQ(r->enumValues, nullptr);
+            EXPECT_EQ(info.enumValues, nullptr);
         } else {
-            ASSERT_NE(r->enumValues, nullptr);
-            for (int k = 0; k < r->steps; ++k)
-                EXPECT_EQ(r->enumValues[k], e.enumValues[k]);
+            ASSERT_NE(info.enumValues, nullptr);
+            for (int k = 0; k < info.steps; ++k)
+                EXPECT_EQ(info.enumValues[k], e.enumValues[k]);
         }
     }
+    // The engine maps every id to its index.
+    const auto& ids = core.getEngine().getIdMap();
+    EXPECT_EQ(ids.size(), 54u);
+    for (std::int64_t i = 0; i < 54; ++i)
+        EXPECT_EQ(ids.at(expected[i].name), i);
     for (std::int64_t outside : {std::int64_t{54}, std::int64_t{1000}, std::int64_t{-1}})
         EXPECT_EQ(params::row(outside), nullptr) << outside;
 }
 
-TEST(ParameterTable, GroupIndicesFollowTheInterleavedOrder)
+TEST(ParameterTableRows, GroupIndicesFollowTheInterleavedOrder)
 {
     const std::int64_t gains[] = {29, 30, 36, 37, 42, 43, 48, 49};
     const std::int64_t pitches[] = {31, 34, 38, 40, 44, 46, 50, 52};
@@ -107,7 +140,7 @@ struct ConversionCase {
     double out;
 };
 
-TEST(ParameterTable, ConstrainClampsAndRoundsSteppedParametersHalvesAwayFromZero)
+TEST_F(ParameterTable, ConstrainClampsAndRoundsSteppedParametersHalvesAwayFromZero)
 {
     const ConversionCase cases[] = {
         {5, 2.5, 3}, {5, 9, 7}, {5, 3.49, 3}, {26, -4, 0}, {26, 36.5, 37}, {26, 100.4, 100},
@@ -117,19 +150,19 @@ TEST(ParameterTable, ConstrainClampsAndRoundsSteppedParametersHalvesAwayFromZero
         {54, 5.5, 5.5}, {-1, -7.25, -7.25},
     };
     for (const ConversionCase& c : cases)
-        EXPECT_EQ(params::constrain(c.index, c.in), c.out) << "index " << c.index << " value " << c.in;
+        EXPECT_EQ(core.constrainParameterValue(c.index, c.in), c.out) << "index " << c.index << " value " << c.in;
 }
 
-TEST(ParameterTable, NaNIsConstrainedToTheMinimumOfEveryParameter)
+TEST_F(ParameterTable, NaNIsConstrainedToTheMinimumOfEveryParameter)
 {
     for (std::int64_t i = 0; i < 54; ++i) {
-        EXPECT_EQ(params::constrain(i, kNaN), params::row(i)->minimum) << "index " << i;
-        EXPECT_EQ(params::toNormalized(i, kNaN), 0.0) << "index " << i;
-        EXPECT_EQ(params::fromNormalized(i, kNaN), params::row(i)->minimum) << "index " << i;
+        EXPECT_EQ(core.constrainParameterValue(i, kNaN), params::row(i)->minimum) << "index " << i;
+        EXPECT_EQ(core.convertToNormalizedParameterValue(i, kNaN), 0.0) << "index " << i;
+        EXPECT_EQ(core.convertFromNormalizedParameterValue(i, kNaN), params::row(i)->minimum) << "index " << i;
     }
 }
 
-TEST(ParameterTable, ToNormalizedFollowsEachClassFormula)
+TEST_F(ParameterTable, ToNormalizedFollowsEachClassFormula)
 {
     const ConversionCase exact[] = {
         {27, -72, 0}, {27, 6, 1}, {27, -100, 0}, {2, 3, 0.75}, {2, 2.4, 0.5}, {31, -20, 0}, {31, 0, 0.5},
@@ -138,13 +171,13 @@ TEST(ParameterTable, ToNormalizedFollowsEachClassFormula)
         {5, 0, 0}, {5, 7, 1}, {999, 7, 7}, {-5, 3, 3},
     };
     for (const ConversionCase& c : exact)
-        EXPECT_EQ(params::toNormalized(c.index, c.in), c.out) << "index " << c.index << " value " << c.in;
+        EXPECT_EQ(core.convertToNormalizedParameterValue(c.index, c.in), c.out) << "index " << c.index << " value " << c.in;
 
-    EXPECT_NEAR(params::toNormalized(27, 0), 0.7658193094, 1e-10);
-    EXPECT_DOUBLE_EQ(params::toNormalized(5, 5), 5 * 0.14285714285714285);
+    EXPECT_NEAR(core.convertToNormalizedParameterValue(27, 0), 0.7658193094, 1e-10);
+    EXPECT_DOUBLE_EQ(core.convertToNormalizedParameterValue(5, 5), 5 * 0.14285714285714285);
 }
 
-TEST(ParameterTable, FromNormalizedFollowsEachClassFormula)
+TEST_F(ParameterTable, FromNormalizedFollowsEachClassFormula)
 {
     const ConversionCase exact[] = {
         {5, 5.0 / 7.0, 4.999999999999999}, {2, 0.6, 2}, {2, 0.625, 3}, {26, 0.36, 36}, {27, 0, -72}, {27, 1, 6},
@@ -152,23 +185,52 @@ TEST(ParameterTable, FromNormalizedFollowsEachClassFormula)
         {54, 1.7, 1}, {-1, -0.2, 0}, {1000, 0.4, 0.4},
     };
     for (const ConversionCase& c : exact)
-        EXPECT_EQ(params::fromNormalized(c.index, c.in), c.out) << "index " << c.index << " value " << c.in;
+        EXPECT_EQ(core.convertFromNormalizedParameterValue(c.index, c.in), c.out) << "index " << c.index << " value " << c.in;
 
-    EXPECT_NEAR(params::fromNormalized(27, 0.5), -8.6443130842, 1e-9);
+    EXPECT_NEAR(core.convertFromNormalizedParameterValue(27, 0.5), -8.6443130842, 1e-9);
     for (std::int64_t i = 0; i < 54; ++i) {
-        EXPECT_EQ(params::fromNormalized(i, 1.7), params::fromNormalized(i, 1)) << "index " << i;
-        EXPECT_EQ(params::fromNormalized(i, -0.2), params::fromNormalized(i, 0)) << "index " << i;
+        EXPECT_EQ(core.convertFromNormalizedParameterValue(i, 1.7), core.convertFromNormalizedParameterValue(i, 1)) << "index " << i;
+        EXPECT_EQ(core.convertFromNormalizedParameterValue(i, -0.2), core.convertFromNormalizedParameterValue(i, 0)) << "index " << i;
     }
 }
 
-TEST(ParameterTable, SteppedValuesSurviveARoundTripThroughTheNormalisedRange)
+TEST_F(ParameterTable, SteppedValuesSurviveARoundTripThroughTheNormalisedRange)
 {
     for (std::int64_t i : {std::int64_t{1}, std::int64_t{2}, std::int64_t{5}, std::int64_t{26}}) {
         const params::Row* r = params::row(i);
         for (int k = 0; k < r->steps; ++k)
-            EXPECT_EQ(params::constrain(i, params::fromNormalized(i, params::toNormalized(i, k))), k)
+            EXPECT_EQ(core.constrainParameterValue(i, core.convertFromNormalizedParameterValue(i, core.convertToNormalizedParameterValue(i, k))), k)
                 << "index " << i << " step " << k;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParameterTable, ANaNFromTheHostOrAnEventReachesThePatchAsTheMinimum)
+{
+    core.prepareToProcess(48000, 64);
+    tromvelix::test::ChannelBuffers<float> out(2, 64);
+    core.process(nullptr, 0, out.pointers(), 2, 64, nullptr, nullptr);
+    main.handler.drain();
+    main.handler.clear();
+
+    core.setParameterValue(28, kNaN, 0);           // host automation
+    patchrt::ParameterEvent event;                 // a queued event, not constrained on the way
+    event.index = 31;
+    event.value = kNaN;
+    core.scheduleEvent(event);
+    for (int block = 0; block < 16; ++block) // past the 15 ms between two reports
+        core.process(nullptr, 0, out.pointers(), 2, 64, nullptr, nullptr);
+    main.handler.drain();
+
+    EXPECT_EQ(main.patch().getParameterValue(28), -1);
+    EXPECT_EQ(main.patch().getParameterValue(31), -12);
+    EXPECT_EQ(core.getParameterValue(28), -1);
+    EXPECT_EQ(core.getParameterValue(31), -12);
+    // The host's own change comes back as its echo and is dropped; the event's NaN is corrected.
+    EXPECT_EQ(main.handler.parameterTexts(), (std::vector<std::string>{"param 31 -12 @1.33333"}));
 }
 
 } // namespace

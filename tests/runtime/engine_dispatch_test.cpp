@@ -409,6 +409,27 @@ TEST(EngineProcess, OutletsGoOutAtOnceOutsideTheProcessAndOneBlockLaterFromInsid
     EXPECT_EQ(patch->texts(), (std::vector<std::string>{"outlet 4 0.5 @23"}));
 }
 
+TEST(EngineProcess, DataUpdatesReachThePatchAtOnceDuringDispatchAndAtTheNextBlockOtherwise)
+{
+    EngineHarness harness;
+    harness.settle(); // now = 10
+    auto* patch = harness.patch;
+    patch->onEvent = [](RecordingPatch& self, const RecordedCall& call) {
+        if (call.text == "bang " + tagText(tagA))
+            self.engine().notifyDataRefUpdated(-1);
+    };
+    patch->onProcess = [](RecordingPatch& self) {
+        if (self.processCount == 2)
+            self.engine().notifyDataRefUpdated(5);
+    };
+    harness.engine.scheduleEvent(bang(tagA, 14));
+    harness.block();
+    EXPECT_EQ(patch->texts(), (std::vector<std::string>{"bang " + tagText(tagA) + " @14", "dataview -1 @14"}));
+    patch->calls.clear();
+    harness.block();
+    EXPECT_EQ(patch->texts(), (std::vector<std::string>{"dataview 5 @20"}));
+}
+
 // ---- Presets inside the dispatch ----
 
 TEST(EnginePresetEvents, GetAnswersThroughTheCallbackAndGetWithoutCallbackFailsTheBlockOnly)

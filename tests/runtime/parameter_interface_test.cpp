@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "runtime/message_tag.h"
 #include "runtime/parameter_interface_async.h"
@@ -200,6 +202,38 @@ TEST(AsyncParameterInterface, AfterTheWrapperIsGoneTheEngineStopsCallingTheHandl
     harness.block();
     second.drain();
     EXPECT_EQ(second.texts(), (std::vector<std::string>{"tempo 120 @100"}));
+}
+
+TEST(AsyncParameterInterface, HostThreadsSetValuesWhileBlocksRunAndTheLastOfEachThreadWins)
+{
+    InterfaceHarness harness(1);
+    auto& parameters = *harness.parameters;
+    constexpr int changes = 500;
+    std::atomic<int> producersDone{0};
+    auto produce = [&](ParameterIndex index) {
+        for (int step = 1; step <= changes; ++step)
+            parameters.setParameterValue(index, step / double(changes), 0);
+        ++producersDone;
+    };
+    std::thread first(produce, 0);
+    std::thread second(produce, 1);
+    std::thread messageThread([&] {
+        while (producersDone.load() < 2)
+            harness.handler.drain();
+    });
+    while (producersDone.load() < 2)
+        harness.block();
+    first.join();
+    second.join();
+    messageThread.join();
+    harness.block();
+    harness.block();
+    harness.handler.drain();
+
+    EXPECT_EQ(harness.patch().values[0], 1.0);
+    EXPECT_EQ(harness.patch().values[1], 1.0);
+    EXPECT_EQ(parameters.getParameterValue(0), 1.0);
+    EXPECT_EQ(parameters.getParameterValue(1), 1.0);
 }
 
 // ---- Synchronous and trigger interfaces ----

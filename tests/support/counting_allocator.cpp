@@ -7,13 +7,8 @@
 // allocation hooks; otherwise this file interposes the C allocator (and with it
 // operator new, which allocates through malloc) and forwards to the C library.
 #if defined(__SANITIZE_ADDRESS__)
-#if __has_include(<sanitizer/allocator_interface.h>)
-#include <sanitizer/allocator_interface.h>
-#else
-// GCC's sanitizer runtime has the hook but no header for it.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
                                                          void (*freeHook)(const volatile void*));
-#endif
 #define TROMVELIX_COUNT_WITH_SANITIZER_HOOKS 1
 #endif
 
