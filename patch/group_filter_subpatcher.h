@@ -17,7 +17,6 @@ public:
     void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
 
     void initialize() override;
-    void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
 
     // The Filter input (-100..100): highpass amount, then lowpass amount. The caller runs this
     // filter's time step first.

@@ -19,7 +19,6 @@ public:
     void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
 
     void initialize() override;
-    void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
     void processDataViewUpdate(DataRefIndex index, MillisecondTime time) override;
 
     // The trigger inlet: [slot, gain offset dB, pan 0..1, pitch offset semitones, velocity 0..1].
