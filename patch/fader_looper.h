@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "patch/clock_ids.h"
+
 #include "runtime/engine_interface.h"
 #include "runtime/event_target.h"
 #include "runtime/types.h"
@@ -26,8 +28,8 @@ public:
     FaderLooper& operator=(const FaderLooper&) = delete;
     ~FaderLooper();
 
-    static constexpr int64_t kIdleClockId = -1357044121;
-    static constexpr int64_t kSnapshotClockId = 1646922831;
+    static constexpr ClockIndex kIdleClockId = clockid::kFaderIdle;
+    static constexpr ClockIndex kSnapshotClockId = clockid::kLooperSnapshot;
     static constexpr double kIdleFactor = 0.38;
     static constexpr double kSlideMs = 2;
 

@@ -214,7 +214,7 @@ public:
     void receiveQuantizedTrig(const list& trigger);
     // mainpatch_note_output.cpp
     void baseNoteChanged(number v);
-    void playSlotNote(const list& slot);
+    void playSlotNote(const list& slot); // a one-item list holding the slot
     void endNote(number note);
     // mainpatch_looper.cpp
     void faderChanged(number v);

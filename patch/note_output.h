@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "patch/clock_ids.h"
+
 #include "runtime/data_views.h"
 #include "runtime/engine_interface.h"
 #include "runtime/event_target.h"
@@ -14,7 +16,7 @@ namespace patchrt {
 // carry it. The main patcher owns one of these and does the sending and the note-off scheduling.
 class NoteOutput {
 public:
-    static constexpr int64_t kNoteOffClockId = 924492763;
+    static constexpr ClockIndex kNoteOffClockId = clockid::kNoteOff;
     static constexpr int kNoNote = -1;
     static constexpr int kStatusTableEntries = 512;
 

@@ -51,12 +51,6 @@ void TriggerQuantizer::initialize() {
     transportDisplay_ = 0;
 }
 
-double TriggerQuantizer::pendingVelocity(int slot) const {
-    return slot >= 0 && static_cast<std::uint64_t>(slot) < pendingVelocities_.length
-               ? pendingVelocities_.values[slot]
-               : 0;
-}
-
 void TriggerQuantizer::startup(Time now) {
     host_.scheduleClock(kStartupClock, now);
     for (int k = 1; k <= kMetros; ++k) {

@@ -70,11 +70,6 @@ public:
     // The names of the quantizer's own objects and selectors; null for any other tag.
     static const char* resolveTag(Tag tag);
 
-    int mode() const { return quantizeMode_; }
-    double extGate() const { return extGate_; }
-    double pendingVelocity(int slot) const;
-    double metroInterval(int k) const { return interval_[k]; }
-
 private:
     enum class From { kRestart, kTick };
 

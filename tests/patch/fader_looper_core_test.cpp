@@ -13,6 +13,7 @@ namespace {
 // The playback value that reached the patch's snapshot number box, sampled after every block,
 // with the engine time at the end of that block relative to `origin`.
 struct SnapshotTrace {
+    double origin = 0;
     std::vector<std::pair<double, double>> points;
 
     void record(PatchCoreRig& rig, double origin, double ms)
@@ -105,6 +106,7 @@ SnapshotTrace performAndReplay(PatchCoreRig& rig, number looperBars, double foll
     }
     rig.set(params::kFader, 0.8);
     SnapshotTrace trace;
+    trace.origin = origin;
     trace.record(rig, origin, 300);
     if (clearAfterIdle)
         rig.bang("bangin", "button_obj-161");
@@ -121,6 +123,14 @@ TEST(FaderLooperCoreTest, RunningTransportReplaysOneBar)
     trace.expectBetween(2560, 2680, 0.8);
     trace.expectBetween(2760, 3990, 0);
     trace.expectBetween(4040, 4200, 0.2);  // and again one bar later
+
+    // The replayed rise fires the right row as the live one did: lanes A and B up to 0.2, then
+    // C to F up to 0.8.
+    std::vector<int> replayed;
+    for (const PatchCoreRig::Note& n : rig.notes)
+        if (n.time - trace.origin > 1990 && n.time - trace.origin < 2700 && n.velocity > 0 && n.note >= 44 && n.note <= 51)
+            replayed.push_back(n.note);
+    EXPECT_EQ(replayed, (std::vector<int>{44, 45, 46, 47, 48, 49}));
 }
 
 TEST(FaderLooperCoreTest, RunningTransportReplaysTwoBars)
