@@ -195,8 +195,8 @@ void mainpatch::receiveQuantizedTrig(const list& trigger)
     if (index >= kitGroups.length)
         return;
     const number group = kitGroups.values[index];
-    if (!(group == 1 || group == 2 || group == 3 || group == 4 || group == 5 || group == 6 || group == 7 ||
-          group == 8))
+    // Only the whole numbers 1 .. 8 name a group.
+    if (!(group >= 1 && group <= 8 && group == std::trunc(group)))
         return;
     list& fields = c.voiceTrigger;
     fields.fill(0, 5);

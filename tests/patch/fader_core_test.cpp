@@ -78,7 +78,7 @@ public:
         midiIn_.push_back(MidiEvent{at, 0, length, {status, data1, data2}});
     }
     void bang(MessageTag tag) { core.sendMessage(tag, now()); }
-    void number_(MessageTag tag, number value)
+    void sendNumber(MessageTag tag, number value)
     {
         core.scheduleEvent(MessageEvent(tag, 0, now(), value));
     }
@@ -212,7 +212,7 @@ TEST(FaderRows, RefreshResendsBothRowsWhateverItCarries)
     const MessageTag refresh = messageTagHash("Refresh Trig Points");
     rig.messages.clear();
     rig.bang(refresh);
-    rig.number_(refresh, 5);
+    rig.sendNumber(refresh, 5);
     rig.sendList(refresh, {1, 2, 3});
     rig.run(1);
     std::vector<MessageTag> order;
@@ -506,6 +506,36 @@ TEST(FaderQuantize, OffPassesThroughWhileTheTransportRuns)
     EXPECT_EQ(rig.trigSlots(), (std::vector<double>{8, 9, 17}));
     for (const auto& m : rig.withTag(kTrig))
         EXPECT_DOUBLE_EQ(m.time, at);
+}
+
+TEST(FaderQuantize, DisplayObjectsShowTempoAndReapplyTheSelection)
+{
+    FaderRig rig;
+    rig.run(1);
+    rig.messages.clear();
+    const MessageTag valin = messageTagHash("valin");
+    const MessageTag format = messageTagHash("format");
+    const MessageTag bangin = messageTagHash("bangin");
+    auto post = [&](MessageTag tag, const char* objectId, number value) {
+        rig.core.scheduleEvent(MessageEvent(tag, messageTagHash(objectId), rig.now(), value));
+    };
+    post(valin, "p_obj-160/number_obj-2", 97.6);  // shown as is, and a new value re-applies
+    post(valin, "p_obj-160/number_obj-2", 97.6);  // the same value only shows
+    post(format, "p_obj-160/number_obj-2", 0);    // whole numbers from now on
+    post(valin, "p_obj-160/number_obj-2", 97.6);
+    post(valin, "p_obj-160/toggle_obj-65", 5);    // any running state shows as 1
+    rig.core.scheduleEvent(MessageEvent(bangin, messageTagHash("p_obj-160/button_obj-169"), rig.now()));
+    rig.core.scheduleEvent(MessageEvent(bangin, messageTagHash("p_obj-160/button_obj-999"), rig.now()));
+    rig.run(1);
+    std::vector<std::string> shown;
+    for (const auto& m : rig.messages) {
+        if (m.tag == kValout)
+            shown.push_back((m.objectId == kTempoBox ? "tempo " : "transport ") + std::to_string(m.value));
+        if (m.tag == kBangout)
+            shown.push_back("bangout");
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"tempo 97.600000", "bangout", "tempo 97.600000", "tempo 97.000000",
+                                               "bangout", "transport 1.000000", "bangout", "bangout"}));
 }
 
 // ---- "Ext": released by an incoming note-on ----

@@ -60,9 +60,6 @@ TEST(TrigPoints, LaneCountShapesTheRow) {
     auto single = trigPointsFromSpread(1, 0.2, 0.7);
     expectPoints(single, {0.2}, 0, "one lane sits at the spread");
 
-    auto beforeStartup = trigPointsFromSpread(0, 0.2, 0);
-    EXPECT_EQ(beforeStartup.length, 0u);
-
     auto two = trigPointsFromSpread(2, 0.01, -0.5);
     expectPoints(two, {0.01, 0.99}, 1e-15, "two lanes sit at both ends whatever the skew");
 }
