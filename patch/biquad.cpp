@@ -161,4 +161,30 @@ void runBiquadPair(const double* in0, const double* in1, const double* c0, const
     state1 = {b1, b2, q1, q2};
 }
 
+void runBiquadPairConstant(const double* in0, const double* in1, const BiquadCoefficients& c,
+                           double* out0, double* out1, BiquadState& state0, BiquadState& state1,
+                           std::size_t n) {
+    const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4];
+    double a1 = state0.x1, a2 = state0.x2, p1 = state0.y1, p2 = state0.y2;
+    double b1 = state1.x1, b2 = state1.x2, q1 = state1.y1, q2 = state1.y2;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = in0[k];
+        const double z = in1[k];
+        const double y = c0 * x + c1 * a1 + c2 * a2 - c3 * p1 - c4 * p2;
+        const double w = c0 * z + c1 * b1 + c2 * b2 - c3 * q1 - c4 * q2;
+        a2 = a1;
+        a1 = x;
+        p2 = p1;
+        p1 = y;
+        b2 = b1;
+        b1 = z;
+        q2 = q1;
+        q1 = w;
+        out0[k] = y;
+        out1[k] = w;
+    }
+    state0 = {a1, a2, p1, p2};
+    state1 = {b1, b2, q1, q2};
+}
+
 } // namespace patchrt

@@ -48,4 +48,9 @@ void runBiquadPair(const double* in0, const double* in1, const double* c0, const
                    const double* c2, const double* c3, const double* c4, double* out0, double* out1,
                    BiquadState& state0, BiquadState& state1, std::size_t n);
 
+// runBiquadPair with one coefficient set for the whole block.
+void runBiquadPairConstant(const double* in0, const double* in1, const BiquadCoefficients& c,
+                           double* out0, double* out1, BiquadState& state0, BiquadState& state1,
+                           std::size_t n);
+
 } // namespace patchrt

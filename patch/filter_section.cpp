@@ -14,20 +14,26 @@ void FilterSection::prepare(double updateInterval) {
     forceUpdate_ = true;
 }
 
-void FilterSection::fillCoefficients(const double* cutoff, double q, double minimumQ,
+bool FilterSection::fillCoefficients(const double* cutoff, double q, double minimumQ,
                                      double sampleRate, double angleFactor, double* const c[5],
                                      std::size_t n) {
     const double maxFrequency = sampleRate * kMaxCutoffRatio;
     const double sectionQ = q > minimumQ ? q : minimumQ;
     constexpr double gain = 1;
+    // Until the coefficients change after the block's first sample, nothing is written.
+    bool constant = true;
+    auto write = [&](std::size_t from, std::size_t to) {
+        for (int i = 0; i < 5; ++i)
+            std::fill(c[i] + from, c[i] + to, coefficients_[static_cast<std::size_t>(i)]);
+    };
     std::size_t k = 0;
     while (k < n) {
-        // Samples before the next check keep the current coefficients: write them as a run.
+        // Samples before the next check keep the current coefficients: handle them as a run.
         const double free = std::ceil(countdown_ - 1);
         if (free >= 1) {
             const std::size_t run = free < static_cast<double>(n - k) ? static_cast<std::size_t>(free) : n - k;
-            for (int i = 0; i < 5; ++i)
-                std::fill(c[i] + k, c[i] + k + run, coefficients_[static_cast<std::size_t>(i)]);
+            if (!constant)
+                write(k, k + run);
             countdown_ -= static_cast<double>(run);
             k += run;
             continue;
@@ -40,6 +46,10 @@ void FilterSection::fillCoefficients(const double* cutoff, double q, double mini
             const double frequency = f > maxFrequency ? maxFrequency : (f >= 1 ? f : 1.0);
             if (forceUpdate_ || frequency != lastFrequency_ || sectionQ != lastQ_ ||
                 gain != lastGain_ || type_ != lastType_) {
+                if (constant && k > 0) {
+                    write(0, k); // the samples so far keep the old set
+                    constant = false;
+                }
                 coefficients_ = computeFilterCoefficients(frequency, sectionQ, gain, type_,
                                                           angleFactor);
                 lastFrequency_ = frequency;
@@ -49,13 +59,11 @@ void FilterSection::fillCoefficients(const double* cutoff, double q, double mini
                 forceUpdate_ = false;
             }
         }
-        c[0][k] = coefficients_[0];
-        c[1][k] = coefficients_[1];
-        c[2][k] = coefficients_[2];
-        c[3][k] = coefficients_[3];
-        c[4][k] = coefficients_[4];
+        if (!constant)
+            write(k, k + 1);
         ++k;
     }
+    return constant;
 }
 
 } // namespace patchrt

@@ -21,8 +21,11 @@ public:
     // The resets that follow a change of sample rate or block size.
     void prepare(double updateInterval);
 
-    // Writes the per-sample coefficients c[0..4][k] for a cutoff signal and a held Q.
-    void fillCoefficients(const double* cutoff, double q, double minimumQ, double sampleRate,
+    // Writes the per-sample coefficients c[0..4][k] for a cutoff signal and a held Q. When one
+    // set holds for the whole block nothing is written and the call returns true: the block's
+    // coefficients are then coefficients(). (With host blocks of the prepared size that is every
+    // block: the check falls on its first sample.)
+    bool fillCoefficients(const double* cutoff, double q, double minimumQ, double sampleRate,
                           double angleFactor, double* const c[5], std::size_t n);
 
     const BiquadCoefficients& coefficients() const { return coefficients_; }

@@ -78,14 +78,20 @@ void GroupFilterCore::render(const double* in0, const double* in1, double* out0,
     highpassLine.render(b.highpassCutoff, n, blockStart);
     double* const* c = b.coefficients;
 
-    lowpass.fillCoefficients(b.lowpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n);
-    runBiquadPair(in0, in1, c[0], c[1], c[2], c[3], c[4], b.channel0, b.channel1, lowpassState[0],
-                  lowpassState[1], n);
+    if (lowpass.fillCoefficients(b.lowpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n))
+        runBiquadPairConstant(in0, in1, lowpass.coefficients(), b.channel0, b.channel1, lowpassState[0],
+                              lowpassState[1], n);
+    else
+        runBiquadPair(in0, in1, c[0], c[1], c[2], c[3], c[4], b.channel0, b.channel1, lowpassState[0],
+                      lowpassState[1], n);
 
-    highpass.fillCoefficients(b.highpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n);
     // Channel 1 first: with both outputs on one scratch buffer, channel 0's result is the one kept.
-    runBiquadPair(b.channel1, b.channel0, c[0], c[1], c[2], c[3], c[4], out1, out0, highpassState[1],
-                  highpassState[0], n);
+    if (highpass.fillCoefficients(b.highpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n))
+        runBiquadPairConstant(b.channel1, b.channel0, highpass.coefficients(), out1, out0, highpassState[1],
+                              highpassState[0], n);
+    else
+        runBiquadPair(b.channel1, b.channel0, c[0], c[1], c[2], c[3], c[4], out1, out0, highpassState[1],
+                      highpassState[0], n);
 }
 
 } // namespace patchrt

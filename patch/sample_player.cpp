@@ -75,6 +75,30 @@ void SamplePlayer::play(const SampleView& view, double sampleRate, double* chann
             return;
         }
 
+        if (isPlaying && countdown <= 0) {
+            // Nothing armed: play straight on until the block or the sample ends.
+            if (step == 1.0) {
+                for (; k < n && index < lengthD && index >= 0; ++k) {
+                    const std::uint64_t f = static_cast<std::uint64_t>(index);
+                    channel0[k] = static_cast<double>(samples[f * stride]);
+                    channel1[k] = used > 1 ? static_cast<double>(samples[f * stride + 1]) : 0.0;
+                    position[k] = index / lengthD;
+                    index += step;
+                }
+            } else {
+                for (; k < n && index < lengthD && index >= 0; ++k) {
+                    double frame[2] = {0, 0};
+                    interpolateCubicChannels(view, used, index, frame);
+                    channel0[k] = frame[0];
+                    channel1[k] = frame[1];
+                    position[k] = index / lengthD;
+                    index += step;
+                }
+            }
+            --k; // the loop's own increment follows; an end of the sample is found next round
+            continue;
+        }
+
         if (isPlaying) {
             double frame[2] = {0, 0};
             if (step == 1.0) {

@@ -119,14 +119,19 @@ double peakAfterSweepTo(double sr, double cutoff, std::size_t seconds) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> dist(-1, 1);
     double peak = 0;
+    auto fill = [&](FilterSection& section) {
+        if (section.fillCoefficients(cut.data(), 0.8, 1e-9, sr, kTwoPi / sr, arrays, block))
+            for (int i = 0; i < 5; ++i)
+                std::fill(arrays[i], arrays[i] + block, section.coefficients()[i]);
+    };
     for (std::size_t done = 0; done < seconds * static_cast<std::size_t>(sr); done += block) {
         for (auto& v : a)
             v = dist(rng);
         const double t = static_cast<double>(done) / sr;
         std::fill(cut.begin(), cut.end(), t < 0.5 ? 20 + (cutoff - 20) * t * 2 : cutoff);
-        low.fillCoefficients(cut.data(), 0.8, 1e-9, sr, kTwoPi / sr, arrays, block);
+        fill(low);
         runBiquad(a.data(), arrays[0], arrays[1], arrays[2], arrays[3], arrays[4], b.data(), s1, block);
-        high.fillCoefficients(cut.data(), 0.8, 1e-9, sr, kTwoPi / sr, arrays, block);
+        fill(high);
         runBiquad(b.data(), arrays[0], arrays[1], arrays[2], arrays[3], arrays[4], b.data(), s2, block);
         for (double v : b)
             peak = std::max(peak, std::fabs(v));
@@ -148,7 +153,7 @@ TEST(FilterSection, ClampsTheCutoffAndRecomputesOnlyAtChecksAndOnChange) {
     for (auto& v : c)
         v.resize(cut.size());
     double* arrays[5] = {c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data()};
-    section.fillCoefficients(cut.data(), 0.8, 1e-9, 32000, kTwoPi / 32000, arrays, cut.size());
+    EXPECT_FALSE(section.fillCoefficients(cut.data(), 0.8, 1e-9, 32000, kTwoPi / 32000, arrays, cut.size()));
     // Checks fall on samples 0, 4 and 8.
     const auto atLimit = computeFilterCoefficients(32000 * kMaxCutoffRatio, 0.8, 1, kFilterLowpass, kTwoPi / 32000);
     const auto at500 = computeFilterCoefficients(500, 0.8, 1, kFilterLowpass, kTwoPi / 32000);
@@ -159,6 +164,18 @@ TEST(FilterSection, ClampsTheCutoffAndRecomputesOnlyAtChecksAndOnChange) {
     EXPECT_EQ(c[0][7], at500[0]);
     EXPECT_EQ(c[0][8], at1[0]);
     EXPECT_EQ(section.lastFrequency(), 1);
+
+    // Blocks of the prepared size meet their check on the first sample: one set for the block,
+    // and no arrays written.
+    section.prepare(4);
+    std::vector<double> steady = {700, 700, 700, 700};
+    for (auto& v : c)
+        std::fill(v.begin(), v.end(), -5);
+    for (int block = 0; block < 3; ++block) {
+        EXPECT_TRUE(section.fillCoefficients(steady.data(), 0.8, 1e-9, 32000, kTwoPi / 32000, arrays, 4));
+        EXPECT_EQ(section.coefficients(), computeFilterCoefficients(700, 0.8, 1, kFilterLowpass, kTwoPi / 32000));
+    }
+    EXPECT_EQ(c[0][0], -5);
 }
 
 } // namespace

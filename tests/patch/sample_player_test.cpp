@@ -206,4 +206,31 @@ TEST(Declick, AStartFromRestRepeatsTheFirstOutputForOneSample) {
     EXPECT_DOUBLE_EQ(out[3], 0.99 * (0.5 - 0.6) + 0.7);
 }
 
+TEST(Declick, TheTwoChannelFormMatchesEachChannelAlone) {
+    // Positions with a start, a restart and a stop; channels with different signals.
+    std::vector<double> pos, in0, in1;
+    for (int k = 0; k < 400; ++k) {
+        pos.push_back(k < 20 ? 0 : k < 150 ? (k - 20) * 0.004 : k < 300 ? (k - 150) * 0.004 : 0);
+        in0.push_back(std::sin(k * 0.1));
+        in1.push_back(std::cos(k * 0.07) * 0.5);
+    }
+    struct Case { patchrt::DeclickState left, right; };
+    patchrt::DeclickState moved;
+    moved.lastPosition = 0.7;
+    moved.lastDifference = 0.01;
+    moved.lastOutput = 0.3;
+    const Case cases[] = {{{}, {}}, {moved, moved}, {moved, {}}}; // the last: states that differ
+    for (const auto& c : cases) {
+        patchrt::DeclickState a = c.left, b = c.right, pa = c.left, pb = c.right;
+        std::vector<double> out0(400), out1(400), ref0(400), ref1(400);
+        patchrt::declickChannels(in0.data(), in1.data(), pos.data(), out0.data(), out1.data(), 400, pa, pb);
+        patchrt::declickChannel(in0.data(), pos.data(), ref0.data(), 400, a);
+        patchrt::declickChannel(in1.data(), pos.data(), ref1.data(), 400, b);
+        EXPECT_EQ(out0, ref0);
+        EXPECT_EQ(out1, ref1);
+        EXPECT_EQ(pb.lastOutput, b.lastOutput);
+        EXPECT_EQ(pb.fadeCountdown, b.fadeCountdown);
+    }
+}
+
 } // namespace
