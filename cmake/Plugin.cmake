@@ -82,6 +82,11 @@ target_compile_definitions(tromvelix_test_host PRIVATE
   JUCE_USE_OGGVORBIS=0
   JUCE_PLUGINHOST_VST3=1
   JUCE_PLUGINHOST_VST=1)
+# A tool that renders a few blocks needs no heavy optimisation, and its copy of the framework
+# compiles markedly faster without it.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(tromvelix_test_host PRIVATE -O1)
+endif()
 target_link_libraries(tromvelix_test_host
   PRIVATE
     juce::juce_audio_processors
