@@ -63,7 +63,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_link_libraries(Tromvelix PRIVATE PkgConfig::TROMVELIX_CODECS)
   # A symbol left unresolved in a plug-in only shows when a host loads it; fail the link instead.
   foreach(format_target Tromvelix_VST3 Tromvelix_VST)
-    target_link_options(${format_target} PRIVATE LINKER:--no-undefined)
+    target_link_options(${format_target} PRIVATE
+      LINKER:--no-undefined
+      LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin_exports.map)
+    set_property(TARGET ${format_target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/plugin_exports.map)
   endforeach()
 endif()
 
