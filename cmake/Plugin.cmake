@@ -85,17 +85,16 @@ target_compile_definitions(tromvelix_test_host PRIVATE
   JUCE_USE_OGGVORBIS=0
   JUCE_PLUGINHOST_VST3=1
   JUCE_PLUGINHOST_VST=1)
-# A tool that renders a few blocks needs no heavy optimisation, and its copy of the framework
-# compiles markedly faster without it.
+# The host only drives the plug-in, which brings its own optimised code; unoptimised, its copy of
+# the framework compiles in less than half the time (the framework's recommended flags would
+# force -O3 back on, so they are left out here).
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  target_compile_options(tromvelix_test_host PRIVATE -O1)
+  target_compile_options(tromvelix_test_host PRIVATE -O0)
 endif()
 target_link_libraries(tromvelix_test_host
   PRIVATE
     juce::juce_audio_processors
-    juce::juce_audio_formats
-  PUBLIC
-    juce::juce_recommended_config_flags)
+    juce::juce_audio_formats)
 
 if(TROMVELIX_TESTS)
   enable_testing()
