@@ -4,6 +4,7 @@
 #include "patch/subpatchers.h"
 
 #include "runtime/message_tag.h"
+#include "runtime/platform_interface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,11 +121,16 @@ void shakeStep(mainpatch& patch, number x)
     }
 }
 
-// A kit list entry for a slot, or the stored field when the slot lies outside the list.
-void lookUpKitField(const list& kitList, std::uint64_t index, number& field)
+// A kit list entry for a slot, or the stored field when the slot lies outside the list. Such a
+// read is reported like any list read past its end, though it keeps the field instead of reading 0.
+bool lookUpKitField(const list& kitList, std::uint64_t index, number& field)
 {
-    if (index < kitList.length)
+    if (index < kitList.length) {
         field = kitList.values[index];
+        return true;
+    }
+    reportListError("list index out of range");
+    return false;
 }
 
 } // namespace
@@ -187,14 +193,15 @@ void mainpatch::receiveQuantizedTrig(const list& trigger)
     const std::uint64_t index = toListIndex(slot);
     FaderCrossingsState& c = crossings;
     lookUpKitField(kitPitches, index, c.lastPitchOffset);
-    if (index < kitPans.length)
-        c.lastPan = (kitPans.values[index] + 1) * 0.5;
+    number pan = 0;
+    if (lookUpKitField(kitPans, index, pan))
+        c.lastPan = (pan + 1) * 0.5;
     lookUpKitField(kitGains, index, c.lastGainOffset);
     c.lastSlot = std::trunc(slot);
     c.lastVelocity = velocity;
-    if (index >= kitGroups.length)
+    number group = 0;
+    if (!lookUpKitField(kitGroups, index, group))
         return;
-    const number group = kitGroups.values[index];
     // Only the whole numbers 1 .. 8 name a group.
     if (!(group >= 1 && group <= 8 && group == std::trunc(group)))
         return;

@@ -7,6 +7,9 @@
 #include "runtime/event_handler.h"
 #include "runtime/event_variant.h"
 #include "runtime/message_tag.h"
+#include "runtime/platform_interface.h"
+
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -376,6 +379,46 @@ TEST(FaderFiring, ReleasedSlotsReachTheVoiceOfTheirGroupWithTheKitsPan)
             EXPECT_LT(rig.peaks[0], 1e-9) << c.what;
         if (!c.right)
             EXPECT_LT(rig.peaks[1], 1e-9) << c.what;
+    }
+}
+
+// A release reading a kit list past its end is reported like every other list read past its
+// end: once per process. Each case runs in a fresh process so the first report is visible.
+TEST(FaderFiring, ASlotBeyondAKitListIsReportedOncePerProcess)
+{
+    TROMVELIX_REQUIRE_CHILD_PROCESSES();
+    struct Case {
+        const char* what;
+        const char* list;
+        std::vector<double> items;
+        std::string output;
+    };
+    const std::string report = "list index out of range\n";
+    const Case cases[] = {
+        {"full kit lists", nullptr, {}, ""},
+        {"short pan list", "Kit Pans", {1}, report},
+        {"short gain list", "Kit Gains", {0, 0}, report},
+        {"short pitch list", "Kit Pitches", {0}, report},
+        {"short group list", "Kit Groups", {1}, report},
+    };
+    for (const auto& c : cases) {
+        const auto result = tromvelix::test::runInChild([&c] {
+            // Earlier tests of this runner may have used up the report; the child starts afresh.
+            platformInterfaceStdLib.listErrorReported = false;
+            FaderRig rig;
+            rig.set(params::kQuantize, 7);
+            rig.set(params::kShakeRight, 0);
+            if (c.list != nullptr)
+                rig.sendList(messageTagHash(c.list), c.items);
+            rig.run(1);
+            rig.fader(0.05, rig.now()); // releases slot 8 twice over: lane A of the right row
+            rig.run(1);
+            rig.fader(0, rig.now());
+            rig.fader(0.05, rig.now());
+            rig.run(1);
+        });
+        EXPECT_EQ(result.exitCode, 0) << c.what;
+        EXPECT_EQ(result.output, c.output) << c.what;
     }
 }
 
