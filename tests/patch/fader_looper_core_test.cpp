@@ -59,6 +59,52 @@ TEST(FaderLooperCoreTest, FaderGoesIdleAfterAThirdOfABeat)
     EXPECT_EQ(rig.patch().looper.recordFlag, 1);
 }
 
+// Note-ons sounded from block `first` on.
+std::vector<int> noteOnsFrom(const PatchCoreRig& rig, int first)
+{
+    std::vector<int> out;
+    for (const PatchCoreRig::Note& n : rig.notes)
+        if (n.block >= first && n.velocity > 0)
+            out.push_back(n.note);
+    return out;
+}
+
+TEST(FaderLooperCoreTest, SwitchingPlaybackOffHandsTheLiveFaderTheLastPlayedPosition)
+{
+    auto quietShakes = [](PatchCoreRig& rig) {
+        rig.set(params::kShakeRight, 0);
+        rig.set(params::kShakeLeft, 0);
+    };
+    // What a rise from 0 to 0.6 plays.
+    PatchCoreRig fromZero;
+    quietShakes(fromZero);
+    fromZero.runBlocks(1);
+    int first = fromZero.blocksDone();
+    fromZero.set(params::kFader, 0.6);
+    fromZero.runBlocks(1);
+    const std::vector<int> riseFromZero = noteOnsFrom(fromZero, first);
+    ASSERT_FALSE(riseFromZero.empty());
+
+    // The fader held at 0.5 goes idle; the cleared loop then plays back 0 in its place.
+    PatchCoreRig rig;
+    quietShakes(rig);
+    rig.set(params::kLooperEnable, 1);
+    rig.set(params::kFader, 0.5);
+    rig.runFor(300);
+    ASSERT_EQ(rig.patch().looper.mode, 2);
+    rig.bang("bangin", "button_obj-161");
+    rig.runFor(50);
+    EXPECT_EQ(rig.patch().numberBoxValues[mainpatch::kSnapshotBox], 0);
+
+    // Off again: the next move starts from the played-back 0, not from the fader's 0.5.
+    rig.set(params::kLooperEnable, 0);
+    rig.runBlocks(1);
+    first = rig.blocksDone();
+    rig.set(params::kFader, 0.6);
+    rig.runBlocks(1);
+    EXPECT_EQ(noteOnsFrom(rig, first), riseFromZero);
+}
+
 TEST(FaderLooperCoreTest, MovingEveryHundredMillisecondsKeepsRecording)
 {
     PatchCoreRig rig;

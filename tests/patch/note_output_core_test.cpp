@@ -85,7 +85,7 @@ TEST(NoteOutputCoreTest, ExtReleaseCarriesTheIncomingVelocity)
     rig.runBlocks(3);
     EXPECT_TRUE(rig.notes.empty());  // held until a note-on arrives
     const int first = rig.blocksDone();
-    rig.noteOnIn(60, 64);
+    rig.noteOnIn(60, 64, 3);  // MIDI input on any port reaches the quantizer
     rig.runFor(120);
     EXPECT_EQ(notesFrom(rig, first), (std::vector<std::vector<int>>{
                                          {0, 44, 64}, {0, 45, 64}, {0, 53, 64},

@@ -73,7 +73,10 @@ public:
             payload->push(v);
         core.sendMessage(messageTagHash(tag), std::move(payload), now());
     }
-    void noteOnIn(int note, int velocity) { midiIn_.push_back(MidiEvent{now(), 0, 3, {0x90, MidiData(note), MidiData(velocity)}}); }
+    void noteOnIn(int note, int velocity, MidiPort port = 0)
+    {
+        midiIn_.push_back(MidiEvent{now(), port, 3, {0x90, MidiData(note), MidiData(velocity)}});
+    }
 
     void runBlocks(int count)
     {
