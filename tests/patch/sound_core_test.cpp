@@ -449,16 +449,16 @@ TEST(SoundCore, OncePreparedABlockWithNoIncomingEventsAllocatesNothing)
             allocations = counter.count();
         }
         rig.core.getParameterInterface().drainEvents();
-        // Only a block that delivers the meters' report clocks sends messages (and their lists).
         if (allocations == 0)
             ++quietBlocks;
         else
             ++allocatingBlocks;
     }
     EXPECT_NE(left[10], 0.0f);
-    // Reports come every 35 blocks of 64 samples at 44.1 kHz: 4 of the 140 blocks.
-    EXPECT_EQ(allocatingBlocks, 4);
-    EXPECT_EQ(quietBlocks, 136);
+    // Even the blocks that send the meters' reports (every 35 blocks of 64 samples at
+    // 44.1 kHz, 4 of these 140) take their lists from the engine's reused ones.
+    EXPECT_EQ(allocatingBlocks, 0);
+    EXPECT_EQ(quietBlocks, 140);
 }
 
 } // namespace
