@@ -30,8 +30,6 @@ std::string tagText(MessageTag tag)
     return buffer;
 }
 
-namespace {
-
 std::string midiText(ConstByteArray data, Index length)
 {
     std::string text = "midi";
@@ -42,6 +40,16 @@ std::string midiText(ConstByteArray data, Index length)
     }
     return text;
 }
+
+std::string listText(MessageTag tag, const list& payload)
+{
+    std::string text = "list " + tagText(tag);
+    for (std::uint64_t position = 0; position < payload.length; ++position)
+        text += " " + numberText(payload[position]);
+    return text;
+}
+
+namespace {
 
 std::string clockText(ClockIndex index, bool hasValue, ParameterValue value)
 {
@@ -278,10 +286,7 @@ void RecordingPatch::processNumMessage(MessageTag tag, MessageTag, MillisecondTi
 
 void RecordingPatch::processListMessage(MessageTag tag, MessageTag, MillisecondTime time, const list& payload)
 {
-    std::string text = "list " + tagText(tag);
-    for (std::uint64_t position = 0; position < payload.length; ++position)
-        text += " " + numberText(payload[position]);
-    record(text, time);
+    record(listText(tag, payload), time);
 }
 
 void RecordingPatch::processBangMessage(MessageTag tag, MessageTag, MillisecondTime time)
