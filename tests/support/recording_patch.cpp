@@ -51,6 +51,17 @@ std::string listText(MessageTag tag, const list& payload)
 
 namespace {
 
+// The copy handed to the reaction stays valid when the reaction records more calls.
+template <typename Recorder>
+void recordCall(Recorder& recorder, RecordedCall call)
+{
+    recorder.calls.push_back(std::move(call));
+    if (recorder.onEvent) {
+        const RecordedCall recorded = recorder.calls.back();
+        recorder.onEvent(recorder, recorded);
+    }
+}
+
 std::string clockText(ClockIndex index, bool hasValue, ParameterValue value)
 {
     std::string text = "clock " + std::to_string(index);
@@ -92,11 +103,7 @@ bool RecordingPatch::hasParameter(ParameterIndex index)
 
 void RecordingPatch::record(std::string text, MillisecondTime time)
 {
-    calls.push_back(RecordedCall{std::move(text), time});
-    if (onEvent) {
-        const RecordedCall call = calls.back();
-        onEvent(*this, call);
-    }
+    recordCall(*this, RecordedCall{std::move(text), time});
 }
 
 // ---- Parameters ----
@@ -319,20 +326,12 @@ void RecordingPatch::processTimeSignatureEvent(MillisecondTime time, TimeSignatu
 
 void RecordingTarget::processMidiEvent(MillisecondTime time, MidiPort, ConstByteArray data, Index length)
 {
-    calls.push_back(RecordedCall{midiText(data, length), time});
-    if (onEvent) {
-        const RecordedCall call = calls.back();
-        onEvent(*this, call);
-    }
+    recordCall(*this, RecordedCall{midiText(data, length), time});
 }
 
 void RecordingTarget::processClockEvent(MillisecondTime time, ClockIndex index, bool hasValue, ParameterValue value)
 {
-    calls.push_back(RecordedCall{clockText(index, hasValue, value), time});
-    if (onEvent) {
-        const RecordedCall call = calls.back();
-        onEvent(*this, call);
-    }
+    recordCall(*this, RecordedCall{clockText(index, hasValue, value), time});
 }
 
 } // namespace tromvelix::test
