@@ -120,71 +120,62 @@ BiquadCoefficients computeFilterCoefficients(double frequency, double q, double 
     return {b0 * scale * norm, b1 * scale * norm, b2 * scale * norm, a1 * norm, a2 * norm};
 }
 
+namespace {
+
+// One direct-form-I step. Every runner goes through it, so a channel run alone, in a pair or
+// with constant coefficients gets the same bits.
+inline double biquadStep(double c0, double c1, double c2, double c3, double c4, double x, BiquadState& s) {
+    const double y = c0 * x + c1 * s.x1 + c2 * s.x2 - c3 * s.y1 - c4 * s.y2;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
+
+} // namespace
+
 void runBiquad(const double* in, const double* c0, const double* c1, const double* c2,
                const double* c3, const double* c4, double* out, BiquadState& state,
                std::size_t n) {
-    double x1 = state.x1, x2 = state.x2, y1 = state.y1, y2 = state.y2;
-    for (std::size_t k = 0; k < n; ++k) {
-        const double x = in[k];
-        const double y = c0[k] * x + c1[k] * x1 + c2[k] * x2 - c3[k] * y1 - c4[k] * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        out[k] = y;
-    }
-    state = {x1, x2, y1, y2};
+    BiquadState s = state;
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = biquadStep(c0[k], c1[k], c2[k], c3[k], c4[k], in[k], s);
+    state = s;
 }
 
+// Both inputs are read before either output is written: callers pass overlapping buffers.
 void runBiquadPair(const double* in0, const double* in1, const double* c0, const double* c1,
                    const double* c2, const double* c3, const double* c4, double* out0, double* out1,
                    BiquadState& state0, BiquadState& state1, std::size_t n) {
-    double a1 = state0.x1, a2 = state0.x2, p1 = state0.y1, p2 = state0.y2;
-    double b1 = state1.x1, b2 = state1.x2, q1 = state1.y1, q2 = state1.y2;
+    BiquadState s0 = state0, s1 = state1;
     for (std::size_t k = 0; k < n; ++k) {
         const double x = in0[k];
         const double z = in1[k];
-        const double y = c0[k] * x + c1[k] * a1 + c2[k] * a2 - c3[k] * p1 - c4[k] * p2;
-        const double w = c0[k] * z + c1[k] * b1 + c2[k] * b2 - c3[k] * q1 - c4[k] * q2;
-        a2 = a1;
-        a1 = x;
-        p2 = p1;
-        p1 = y;
-        b2 = b1;
-        b1 = z;
-        q2 = q1;
-        q1 = w;
+        const double y = biquadStep(c0[k], c1[k], c2[k], c3[k], c4[k], x, s0);
+        const double w = biquadStep(c0[k], c1[k], c2[k], c3[k], c4[k], z, s1);
         out0[k] = y;
         out1[k] = w;
     }
-    state0 = {a1, a2, p1, p2};
-    state1 = {b1, b2, q1, q2};
+    state0 = s0;
+    state1 = s1;
 }
 
 void runBiquadPairConstant(const double* in0, const double* in1, const BiquadCoefficients& c,
                            double* out0, double* out1, BiquadState& state0, BiquadState& state1,
                            std::size_t n) {
     const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4];
-    double a1 = state0.x1, a2 = state0.x2, p1 = state0.y1, p2 = state0.y2;
-    double b1 = state1.x1, b2 = state1.x2, q1 = state1.y1, q2 = state1.y2;
+    BiquadState s0 = state0, s1 = state1;
     for (std::size_t k = 0; k < n; ++k) {
         const double x = in0[k];
         const double z = in1[k];
-        const double y = c0 * x + c1 * a1 + c2 * a2 - c3 * p1 - c4 * p2;
-        const double w = c0 * z + c1 * b1 + c2 * b2 - c3 * q1 - c4 * q2;
-        a2 = a1;
-        a1 = x;
-        p2 = p1;
-        p1 = y;
-        b2 = b1;
-        b1 = z;
-        q2 = q1;
-        q1 = w;
+        const double y = biquadStep(c0, c1, c2, c3, c4, x, s0);
+        const double w = biquadStep(c0, c1, c2, c3, c4, z, s1);
         out0[k] = y;
         out1[k] = w;
     }
-    state0 = {a1, a2, p1, p2};
-    state1 = {b1, b2, q1, q2};
+    state0 = s0;
+    state1 = s1;
 }
 
 } // namespace patchrt

@@ -19,6 +19,16 @@ double curve(double amount, double inStart, double inEnd) {
 
 double clampAmount(double v) { return std::min(100.0, std::max(0.0, v)); }
 
+// Amounts (a value or a ramp list) become cutoffs on the line; segments beyond what a line holds are dropped.
+void receiveCutoffs(RampLine& line, double (*cutoffOf)(double), const double* amounts, std::size_t count,
+                    const EventPosition& at) {
+    double cutoffs[RampLine::kMaxSegments];
+    count = std::min(count, RampLine::kMaxSegments);
+    for (std::size_t i = 0; i < count; ++i)
+        cutoffs[i] = cutoffOf(amounts[i]);
+    line.receive(cutoffs, count, at.blockStart, at.offset, at.sampleRate);
+}
+
 } // namespace
 
 GroupFilterCore::GroupFilterCore()
@@ -55,20 +65,12 @@ void GroupFilterCore::receiveFilter(double value, const EventPosition& at) {
 
 void GroupFilterCore::receiveHighpassAmount(const double* amounts, std::size_t count,
                                             const EventPosition& at) {
-    double cutoffs[RampLine::kMaxSegments];
-    count = std::min(count, RampLine::kMaxSegments);
-    for (std::size_t i = 0; i < count; ++i)
-        cutoffs[i] = highpassCutoff(amounts[i]);
-    highpassLine.receive(cutoffs, count, at.blockStart, at.offset, at.sampleRate);
+    receiveCutoffs(highpassLine, highpassCutoff, amounts, count, at);
 }
 
 void GroupFilterCore::receiveLowpassAmount(const double* amounts, std::size_t count,
                                            const EventPosition& at) {
-    double cutoffs[RampLine::kMaxSegments];
-    count = std::min(count, RampLine::kMaxSegments);
-    for (std::size_t i = 0; i < count; ++i)
-        cutoffs[i] = lowpassCutoff(amounts[i]);
-    lowpassLine.receive(cutoffs, count, at.blockStart, at.offset, at.sampleRate);
+    receiveCutoffs(lowpassLine, lowpassCutoff, amounts, count, at);
 }
 
 void GroupFilterCore::render(const double* in0, const double* in1, double* out0, double* out1,

@@ -18,9 +18,9 @@ public:
     virtual bool pop(T& item) = 0;
 };
 
-// One producer thread, one consumer thread; grows in blocks of up to 512 items.
-template <typename T>
-class SingleProducerEventQueue final : public EventQueue<T> {
+// Either kind below: the two differ only in the queue underneath.
+template <typename T, typename Queue>
+class GrowingEventQueue final : public EventQueue<T> {
 public:
     bool push(const T& item) override
     {
@@ -33,26 +33,16 @@ public:
     bool pop(T& item) override { return queue_.try_dequeue(item); }
 
 private:
-    moodycamel::ReaderWriterQueue<T, 512> queue_;
+    Queue queue_;
 };
+
+// One producer thread, one consumer thread; grows in blocks of up to 512 items.
+template <typename T>
+using SingleProducerEventQueue = GrowingEventQueue<T, moodycamel::ReaderWriterQueue<T, 512>>;
 
 // Any number of producer threads at once (host threads setting parameters,
 // the kit worker sending lists, the audio thread scheduling transport events).
 template <typename T>
-class MultiProducerEventQueue final : public EventQueue<T> {
-public:
-    bool push(const T& item) override
-    {
-        try {
-            return queue_.enqueue(item);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-    bool pop(T& item) override { return queue_.try_dequeue(item); }
-
-private:
-    moodycamel::ConcurrentQueue<T> queue_;
-};
+using MultiProducerEventQueue = GrowingEventQueue<T, moodycamel::ConcurrentQueue<T>>;
 
 } // namespace patchrt

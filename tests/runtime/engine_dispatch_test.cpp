@@ -26,15 +26,6 @@ EventVariant number(MessageTag tag, MillisecondTime time, double value)
     return MessageEvent(tag, 0, time, value);
 }
 
-EventVariant parameter(ParameterIndex index, MillisecondTime time, double value)
-{
-    ParameterEvent event;
-    event.index = index;
-    event.time = time;
-    event.value = value;
-    return event;
-}
-
 RecordingPatch* patchWithParameters(int count)
 {
     std::vector<RecordingPatch::Parameter> parameters;
@@ -50,7 +41,7 @@ TEST(EngineDispatch, DeliversInTimeOrderAndEqualTimesInSchedulingOrder)
     EngineHarness harness(patchWithParameters(1));
     harness.patch->calls.clear(); // the first block: 0 to 10
     auto& engine = harness.engine;
-    engine.scheduleEvent(parameter(0, 5, 7));
+    engine.scheduleEvent(ParameterEvent{0, 5, 7});
     engine.scheduleEvent(bang(tagA, 3));
     engine.scheduleEvent(number(tagB, 5, 1));
     engine.scheduleClockEvent(harness.patch, 1, 3);

@@ -26,15 +26,6 @@ RecordingPatch* reportingPatch(int count = 8)
     return patch;
 }
 
-ParameterEvent parameterEvent(ParameterIndex index, MillisecondTime time, double value)
-{
-    ParameterEvent event;
-    event.index = index;
-    event.time = time;
-    event.value = value;
-    return event;
-}
-
 // An engine harness with a host-side parameter interface of the given type. Blocks
 // of 20 ms, so that every block after the first flushes the patch's reports.
 struct InterfaceHarness {
@@ -136,7 +127,7 @@ TEST(AsyncParameterInterface, IndicesOutsideTheParametersReadZeroAndWriteNothing
     for (const ParameterIndex index : {ParameterIndex{-1}, ParameterIndex{8}, ParameterIndex{1} << 40}) {
         EXPECT_EQ(parameters.getParameterValue(index), 0) << index;
         parameters.setParameterValue(index, 0.5, 0);
-        parameters.scheduleEvent(parameterEvent(index, 0, 0.5));
+        parameters.scheduleEvent(ParameterEvent{index, 0, 0.5});
         EXPECT_EQ(parameters.getParameterValue(index), 0) << index;
     }
     harness.patch().onProcess = [](RecordingPatch& self) {

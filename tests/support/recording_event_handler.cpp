@@ -1,6 +1,6 @@
 #include "tests/support/recording_event_handler.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "runtime/parameter_event_interface.h"
 #include "tests/support/event_recording_patcher.h"
@@ -33,12 +33,7 @@ std::string eventText(const EventVariant& event)
     }
     case EventVariant::TypeMidi: {
         const auto& midi = event.get<MidiEvent>();
-        text = "midi";
-        for (std::int64_t position = 0; position < midi.length && position < 3; ++position) {
-            char buffer[4];
-            std::snprintf(buffer, sizeof buffer, " %02x", static_cast<unsigned>(midi.data[position]));
-            text += buffer;
-        }
+        text = midiText(midi.data, static_cast<Index>(std::clamp<std::int64_t>(midi.length, 0, 3)));
         break;
     }
     case EventVariant::TypeMessage: {
@@ -46,11 +41,8 @@ std::string eventText(const EventVariant& event)
         if (message.kind == MessageEvent::Number) {
             text = "num " + tagText(message.tag) + " " + numberText(message.numValue);
         } else if (message.kind == MessageEvent::List) {
-            text = "list " + tagText(message.tag);
-            if (message.listValue != nullptr) {
-                for (std::uint64_t position = 0; position < message.listValue->length; ++position)
-                    text += " " + numberText((*message.listValue)[position]);
-            }
+            text = message.listValue != nullptr ? listText(message.tag, *message.listValue)
+                                                : "list " + tagText(message.tag);
         } else {
             text = "bang " + tagText(message.tag);
         }

@@ -30,8 +30,6 @@ std::string tagText(MessageTag tag)
     return buffer;
 }
 
-namespace {
-
 std::string midiText(ConstByteArray data, Index length)
 {
     std::string text = "midi";
@@ -41,6 +39,27 @@ std::string midiText(ConstByteArray data, Index length)
         text += buffer;
     }
     return text;
+}
+
+std::string listText(MessageTag tag, const list& payload)
+{
+    std::string text = "list " + tagText(tag);
+    for (std::uint64_t position = 0; position < payload.length; ++position)
+        text += " " + numberText(payload[position]);
+    return text;
+}
+
+namespace {
+
+// The copy handed to the reaction stays valid when the reaction records more calls.
+template <typename Recorder>
+void recordCall(Recorder& recorder, RecordedCall call)
+{
+    recorder.calls.push_back(std::move(call));
+    if (recorder.onEvent) {
+        const RecordedCall recorded = recorder.calls.back();
+        recorder.onEvent(recorder, recorded);
+    }
 }
 
 std::string clockText(ClockIndex index, bool hasValue, ParameterValue value)
@@ -84,11 +103,7 @@ bool RecordingPatch::hasParameter(ParameterIndex index)
 
 void RecordingPatch::record(std::string text, MillisecondTime time)
 {
-    calls.push_back(RecordedCall{std::move(text), time});
-    if (onEvent) {
-        const RecordedCall call = calls.back();
-        onEvent(*this, call);
-    }
+    recordCall(*this, RecordedCall{std::move(text), time});
 }
 
 // ---- Parameters ----
@@ -278,10 +293,7 @@ void RecordingPatch::processNumMessage(MessageTag tag, MessageTag, MillisecondTi
 
 void RecordingPatch::processListMessage(MessageTag tag, MessageTag, MillisecondTime time, const list& payload)
 {
-    std::string text = "list " + tagText(tag);
-    for (std::uint64_t position = 0; position < payload.length; ++position)
-        text += " " + numberText(payload[position]);
-    record(text, time);
+    record(listText(tag, payload), time);
 }
 
 void RecordingPatch::processBangMessage(MessageTag tag, MessageTag, MillisecondTime time)
@@ -314,20 +326,12 @@ void RecordingPatch::processTimeSignatureEvent(MillisecondTime time, TimeSignatu
 
 void RecordingTarget::processMidiEvent(MillisecondTime time, MidiPort, ConstByteArray data, Index length)
 {
-    calls.push_back(RecordedCall{midiText(data, length), time});
-    if (onEvent) {
-        const RecordedCall call = calls.back();
-        onEvent(*this, call);
-    }
+    recordCall(*this, RecordedCall{midiText(data, length), time});
 }
 
 void RecordingTarget::processClockEvent(MillisecondTime time, ClockIndex index, bool hasValue, ParameterValue value)
 {
-    calls.push_back(RecordedCall{clockText(index, hasValue, value), time});
-    if (onEvent) {
-        const RecordedCall call = calls.back();
-        onEvent(*this, call);
-    }
+    recordCall(*this, RecordedCall{clockText(index, hasValue, value), time});
 }
 
 } // namespace tromvelix::test

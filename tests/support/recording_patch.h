@@ -23,6 +23,10 @@ std::string timedText(const RecordedCall& call);
 std::vector<std::string> timedTexts(const std::vector<RecordedCall>& calls);
 // A message tag as the recordings print it ("0x7cc8805c").
 std::string tagText(patchrt::MessageTag tag);
+// MIDI bytes as the recordings print them ("midi 90 3c 64").
+std::string midiText(patchrt::ConstByteArray data, patchrt::Index length);
+// A list message as the recordings print it ("list 0x7cc8805c 1 2").
+std::string listText(patchrt::MessageTag tag, const patchrt::list& payload);
 
 // A patch whose shape the test chooses (parameters, data references, channels)
 // and that records every event entry, preparation, initialisation and preset call
