@@ -7,7 +7,7 @@ packages=(
   juce-modules-source nlohmann-json3-dev libconcurrentqueue-dev libreaderwriterqueue-dev
   googletest libgtest-dev libbenchmark-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
-  libxcursor-dev libxext-dev libcurl4-openssl-dev
+  libxcursor-dev libxext-dev libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
 )
 # Extra groups that other scripts ask for (for example the Windows cross build).
 for extra in "$@"; do

@@ -1,0 +1,95 @@
+# The plug-in in both formats from one shared-code library, and the command-line test host.
+# JUCE comes from its CMake package: the system's by default, or the one named by JUCE_DIR
+# (a cross build points JUCE_DIR at its own copy).
+
+find_package(JUCE CONFIG REQUIRED)
+
+# The VST 2.4 interface headers are the project's own, written from the binary interface.
+juce_set_vst2_sdk_path(${PROJECT_SOURCE_DIR}/platform/vst2)
+
+juce_add_plugin(Tromvelix
+  PRODUCT_NAME "Tromvelix"
+  COMPANY_NAME "GLORVANTIDE"
+  PLUGIN_MANUFACTURER_CODE Zelp
+  PLUGIN_CODE Trvx
+  VERSION 1.0.2
+  IS_SYNTH TRUE
+  NEEDS_MIDI_INPUT TRUE
+  NEEDS_MIDI_OUTPUT TRUE
+  IS_MIDI_EFFECT FALSE
+  EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+  VST3_CATEGORIES Instrument Synth
+  VST2_CATEGORY kPlugCategSynth
+  COPY_PLUGIN_AFTER_BUILD FALSE
+  FORMATS VST3 VST)
+
+file(GLOB TROMVELIX_PLUGIN_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/processor/*.cpp
+  ${PROJECT_SOURCE_DIR}/platform/*.cpp)
+target_sources(Tromvelix PRIVATE ${TROMVELIX_PLUGIN_SOURCES})
+target_include_directories(Tromvelix PUBLIC ${PROJECT_SOURCE_DIR})
+
+# Nothing here browses the web or talks HTTP; leaving these on would drag in WebKit and curl.
+# The VST3 build does not pose as the VST 2.4 one: both are delivered side by side. The instrument
+# reads only notes from its MIDI input, so the VST3 build does not publish 2048 hidden controller
+# parameters for hosts that map MIDI controllers onto parameters.
+set(TROMVELIX_JUCE_OPTIONS
+  JUCE_WEB_BROWSER=0
+  JUCE_USE_CURL=0
+  JUCE_VST3_CAN_REPLACE_VST2=0
+  JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_REPORT_APP_USAGE=0)
+target_compile_definitions(Tromvelix PUBLIC ${TROMVELIX_JUCE_OPTIONS})
+
+target_link_libraries(Tromvelix
+  PRIVATE
+    juce::juce_audio_processors
+    juce::juce_audio_formats
+  PUBLIC
+    juce::juce_recommended_config_flags)
+
+# A VST 2.4 plug-in is found by its file name, which carries no library prefix.
+set_target_properties(Tromvelix_VST PROPERTIES PREFIX "")
+
+if(WIN32)
+  target_link_libraries(Tromvelix PRIVATE shell32)
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # Debian's JUCE leaves the FLAC and Ogg Vorbis sources out and expects the system libraries.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(TROMVELIX_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+  target_link_libraries(Tromvelix PRIVATE PkgConfig::TROMVELIX_CODECS)
+  # A symbol left unresolved in a plug-in only shows when a host loads it; fail the link instead.
+  foreach(format_target Tromvelix_VST3 Tromvelix_VST)
+    target_link_options(${format_target} PRIVATE LINKER:--no-undefined)
+  endforeach()
+endif()
+
+# The test host: the framework's own hosting, for both formats. It compiles the framework a second
+# time because hosting support must not end up inside the plug-in binaries.
+juce_add_console_app(tromvelix_test_host PRODUCT_NAME "Tromvelix Test Host")
+file(GLOB TROMVELIX_TEST_HOST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
+target_sources(tromvelix_test_host PRIVATE ${TROMVELIX_TEST_HOST_SOURCES})
+target_include_directories(tromvelix_test_host PRIVATE
+  ${PROJECT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/platform/vst2)
+# The host writes WAV only.
+target_compile_definitions(tromvelix_test_host PRIVATE
+  ${TROMVELIX_JUCE_OPTIONS}
+  JUCE_USE_FLAC=0
+  JUCE_USE_OGGVORBIS=0
+  JUCE_PLUGINHOST_VST3=1
+  JUCE_PLUGINHOST_VST=1)
+target_link_libraries(tromvelix_test_host
+  PRIVATE
+    juce::juce_audio_processors
+    juce::juce_audio_formats
+  PUBLIC
+    juce::juce_recommended_config_flags)
+
+if(TROMVELIX_TESTS)
+  enable_testing()
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/plugin ${CMAKE_BINARY_DIR}/tests/plugin)
+endif()

@@ -1,0 +1,192 @@
+// Command-line host for the plug-in binaries, for tests and for looking at a build by hand.
+//
+//   tromvelix_test_host identity <plugin>
+//   tromvelix_test_host render <plugin> --wav <out.wav> --midi <out.txt> [--script <file>]
+//                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--state <file>]
+//   tromvelix_test_host save-state <plugin> <file>
+//   tromvelix_test_host restore-state <plugin> <file>
+//
+// <plugin> is a ".vst3" bundle or a VST 2.4 shared library. Exit status 0 on success, 1 on a
+// failure (reason on standard error), 2 on a usage error.
+
+#include "tools/identity_report.h"
+#include "tools/offline_render.h"
+#include "tools/plugin_loader.h"
+#include "tools/render_script.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iostream>
+
+namespace
+{
+int usage()
+{
+    std::cerr << "usage: tromvelix_test_host identity <plugin>\n"
+                 "       tromvelix_test_host render <plugin> --wav <file> --midi <file> [--script <file>]\n"
+                 "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--state <file>]\n"
+                 "       tromvelix_test_host save-state <plugin> <file>\n"
+                 "       tromvelix_test_host restore-state <plugin> <file>\n";
+    return 2;
+}
+
+int failure (const juce::String& message)
+{
+    std::cerr << "error: " << message << "\n";
+    return 1;
+}
+
+juce::File fileArgument (const juce::String& text)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text);
+}
+
+bool readState (const juce::File& file, juce::MemoryBlock& state)
+{
+    return file.existsAsFile() && file.loadFileAsData (state);
+}
+
+struct StandardOutput : juce::OutputStream
+{
+    void flush() override { std::cout.flush(); }
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return written; }
+    bool write (const void* data, size_t numBytes) override
+    {
+        std::cout.write (static_cast<const char*> (data), (std::streamsize) numBytes);
+        written += (juce::int64) numBytes;
+        return true;
+    }
+    juce::int64 written = 0;
+};
+
+int runIdentity (const juce::File& pluginFile)
+{
+    juce::String error;
+    auto plugin = loadPlugin (pluginFile, 44100.0, 512, error);
+    if (plugin.instance == nullptr)
+        return failure (error);
+    StandardOutput out;
+    writeIdentityReport (plugin, out);
+    out.flush();
+    return 0;
+}
+
+int runRender (const juce::File& pluginFile, const juce::StringArray& options)
+{
+    RenderSettings settings;
+    juce::File wavFile, midiFile, scriptFile, stateFile;
+
+    for (int i = 0; i < options.size(); i += 2)
+    {
+        const auto& name = options[i];
+        if (i + 1 >= options.size())
+            return usage();
+        const auto& value = options[i + 1];
+        if (name == "--wav")             wavFile = fileArgument (value);
+        else if (name == "--midi")       midiFile = fileArgument (value);
+        else if (name == "--script")     scriptFile = fileArgument (value);
+        else if (name == "--state")      stateFile = fileArgument (value);
+        else if (name == "--rate")       settings.sampleRate = value.getDoubleValue();
+        else if (name == "--block-size") settings.blockSize = value.getIntValue();
+        else if (name == "--blocks")     settings.numBlocks = value.getIntValue();
+        else return usage();
+    }
+    if (wavFile == juce::File() || midiFile == juce::File() || settings.sampleRate < 1000.0
+        || settings.sampleRate > 768000.0 || settings.blockSize < 1 || settings.blockSize > 65536
+        || settings.numBlocks < 1)
+        return usage();
+
+    RenderScript script;
+    juce::String error;
+    if (scriptFile != juce::File())
+    {
+        if (! scriptFile.existsAsFile())
+            return failure ("no such script: " + scriptFile.getFullPathName());
+        if (! parseRenderScript (scriptFile.loadFileAsString(), script, error))
+            return failure (scriptFile.getFileName() + ", " + error);
+    }
+
+    auto plugin = loadPlugin (pluginFile, settings.sampleRate, settings.blockSize, error);
+    if (plugin.instance == nullptr)
+        return failure (error);
+
+    if (stateFile != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (! readState (stateFile, state))
+            return failure ("cannot read " + stateFile.getFullPathName());
+        plugin.instance->setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    RenderResult result;
+    if (! renderOffline (*plugin.instance, script, settings, wavFile, midiFile, result, error))
+        return failure (error);
+
+    std::cout << "rendered frames: " << result.frames << "\n"
+              << "channels: " << result.channels << "\n"
+              << "peak: " << juce::String (result.peak, 9) << "\n"
+              << "midi events: " << result.midiEvents << "\n";
+    return 0;
+}
+
+int runSaveState (const juce::File& pluginFile, const juce::File& stateFile)
+{
+    juce::String error;
+    auto plugin = loadPlugin (pluginFile, 44100.0, 512, error);
+    if (plugin.instance == nullptr)
+        return failure (error);
+
+    juce::MemoryBlock state;
+    plugin.instance->getStateInformation (state);
+    if (! stateFile.replaceWithData (state.getData(), state.getSize()))
+        return failure ("cannot write " + stateFile.getFullPathName());
+    std::cout << "saved state bytes: " << state.getSize() << "\n";
+    return 0;
+}
+
+int runRestoreState (const juce::File& pluginFile, const juce::File& stateFile)
+{
+    juce::MemoryBlock saved;
+    if (! readState (stateFile, saved))
+        return failure ("cannot read " + stateFile.getFullPathName());
+
+    juce::String error;
+    auto plugin = loadPlugin (pluginFile, 44100.0, 512, error);
+    if (plugin.instance == nullptr)
+        return failure (error);
+
+    plugin.instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    juce::MemoryBlock after;
+    plugin.instance->getStateInformation (after);
+
+    std::cout << "restored state bytes: " << saved.getSize() << "\n"
+              << "state after restore: " << (after == saved ? "identical" : "different") << "\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::CharPointer_UTF8 (argv[i]));
+    if (args.size() < 2)
+        return usage();
+
+    // Plug-in wrappers expect a message manager on the thread that creates them.
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    const auto command = args[0];
+    const auto pluginFile = fileArgument (args[1]);
+
+    if (command == "identity" && args.size() == 2)
+        return runIdentity (pluginFile);
+    if (command == "render")
+        return runRender (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
+    if (command == "save-state" && args.size() == 3)
+        return runSaveState (pluginFile, fileArgument (args[2]));
+    if (command == "restore-state" && args.size() == 3)
+        return runRestoreState (pluginFile, fileArgument (args[2]));
+    return usage();
+}
