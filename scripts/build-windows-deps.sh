@@ -122,6 +122,9 @@ cmake -S "$jpeg_src" -B "$cache/work/jpeg" "${cross[@]}" -Wno-dev \
   -DCMAKE_INSTALL_BINDIR="$cache/work/jpeg-unused-bin" >"$cache/work/jpeg.log"
 cmake --build "$cache/work/jpeg" -j "$jobs" >>"$cache/work/jpeg.log"
 cmake --install "$cache/work/jpeg" >>"$cache/work/jpeg.log"
+# Debian's development package ships the private header too; the image loader reads the
+# library's internal declarations through it.
+install -m 644 "$jpeg_src/jpegint.h" "$prefix/include/"
 
 for lib in libpng16.a libjpeg.a; do
   found=$(find "$prefix" -name "$lib" | head -1)
