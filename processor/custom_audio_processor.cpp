@@ -11,7 +11,13 @@ const juce::String CustomAudioProcessor::getName() const { return "Tromvelix"; }
 
 void CustomAudioProcessor::prepareToPlay (double, int) {}
 void CustomAudioProcessor::releaseResources() {}
-bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout&) const { return true; }
+bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // Only the layout the instrument really has. Accepting every layout makes the VST 2.4
+    // wrapper announce the largest one it can find (64 outputs) to the host.
+    return layouts.inputBuses.isEmpty() && layouts.outputBuses.size() == 1
+        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
 
 template <typename Sample>
 void CustomAudioProcessor::renderSilence (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi)
