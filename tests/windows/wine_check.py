@@ -8,7 +8,7 @@
     wine_check.py identity <host.exe> <plugin> [--native <host> <plugin>]
     wine_check.py render <host.exe> <plugin> <script> <out dir> [--native <host> <plugin>]
     wine_check.py state <host.exe> <plugin> <out dir> [--native <host> <plugin>]
-    wine_check.py data-folders <host.exe> <plugin>
+    wine_check.py data-folders <data_folders_probe.exe>
 
 The Wine checks run the Windows test host in the prefix named by TROMVELIX_WINEPREFIX, without a
 display. With --native, the same run of the native test host on the Linux build must give the
@@ -298,20 +298,59 @@ def check_state(host, plugin, out_dir, native):
         print("state is the same as the Linux build's, and reads back there")
 
 
-def check_data_folders(host, plugin):
-    # Loading the plug-in makes both preset folders below the shell's application data folders.
-    run_host(host, ["identity", plugin])
+def prefix_path(prefix, windows):
+    """The Unix path of a C: path inside the prefix."""
+    if not re.match(r"^[Cc]:\\", windows):
+        fail(f"{windows} is not on drive C: of the prefix")
+    return prefix / "drive_c" / Path(*windows[3:].split("\\"))
+
+
+def run_probe(probe):
+    code, out, err = run(["wine", windows_path(probe)], env=wine_environment())
+    if code != 0:
+        fail(f"the data-folder probe exited with {code}:\n{out}{err}")
+    return [line.split("|") for line in out.splitlines() if "|" in line]
+
+
+def check_data_folders(probe):
+    """The data folders on the real shell folders: per-user and all-users application data."""
     prefix = Path(wine_environment()["WINEPREFIX"])
     user_base, machine_base = data_folder_bases(prefix)
-    expected = [user_base / "Glorvantide" / "Tromvelix" / "User Presets",
-                machine_base / "Glorvantide" / "Tromvelix" / "Factory Presets"]
-    for folder in expected:
-        if not folder.is_dir():
-            fail(f"loading the plug-in did not create {folder}")
-        print(f"created {folder.relative_to(prefix)}")
-    kits = machine_base / "Glorvantide" / "Tromvelix" / "Kits"
-    if kits.exists():
-        fail(f"{kits} was created; the kit library folder never is")
+    for base in (user_base, machine_base):
+        remove_tree(base / "Glorvantide")
+
+    user = user_base / "Glorvantide" / "Tromvelix"
+    machine = machine_base / "Glorvantide" / "Tromvelix"
+    expected = [
+        ("getKitsFolder", machine / "Kits", "no"),
+        ("getUserDataFolder", user, "yes"),
+        ("getMachineDataFolder", machine, "yes"),
+        ("getUserPresetsFolder", user / "User Presets", "yes"),
+        ("getFactoryPresetsFolder", machine / "Factory Presets", "yes"),
+        ("getKitsFolder", machine / "Kits", "no"),
+    ]
+    lines = run_probe(probe)
+    calls = [line for line in lines if len(line) == 3]
+    if len(calls) != len(expected):
+        fail(f"the probe reported {len(calls)} calls, expected {len(expected)}: {lines}")
+    for (function, windows, exists), (want_function, want_path, want_exists) in zip(calls, expected):
+        path = prefix_path(prefix, windows)
+        print(f"{function}: {windows} (exists: {exists})")
+        if function != want_function or path != want_path:
+            fail(f"{function} gave {path}, expected {want_function} to give {want_path}")
+        if exists != want_exists or path.is_dir() != (want_exists == "yes"):
+            fail(f"{function}: {path} {'was not' if want_exists == 'yes' else 'was'} created")
+    if ["listKitsFolder", "0"] not in lines:
+        fail(f"a missing kit library lists kits: {lines}")
+
+    # Only the folders directly inside the library are kits.
+    (machine / "Kits" / "Provider A" / "Nested").mkdir(parents=True)
+    (machine / "Kits" / "Provider B").mkdir()
+    (machine / "Kits" / "readme.txt").write_text("not a kit")
+    listed = [line for line in run_probe(probe) if line[0] == "listKitsFolder"]
+    if listed != [["listKitsFolder", "2"]]:
+        fail(f"the kit library with two kit folders and a file lists {listed}")
+    print("kit library with two folders and a file lists 2")
 
 
 def main(argv):
@@ -327,6 +366,9 @@ def main(argv):
             make_prefix()
         else:
             native = host_for_native(args)
+            if command == "data-folders":
+                check_data_folders(Path(args[0]))
+                return 0
             host, plugin = Path(args[0]), Path(args[1])
             if command == "identity":
                 check_identity(host, plugin, native)
@@ -334,8 +376,6 @@ def main(argv):
                 check_render(host, plugin, Path(args[2]), Path(args[3]), native)
             elif command == "state":
                 check_state(host, plugin, Path(args[2]), native)
-            elif command == "data-folders":
-                check_data_folders(host, plugin)
             else:
                 print(__doc__)
                 return 2
