@@ -1,0 +1,35 @@
+#pragma once
+
+#include "runtime/listbase.h"
+#include "runtime/types.h"
+
+namespace patchrt {
+
+// Fader crossings, shakes and lane firing (mainpatch_fader_crossings.cpp).
+struct FaderCrossingsState {
+    number laneCount = 8;
+    number lastPosition = 0;
+    list rightMask; // lanes A .. H, empty until the first toggle setter runs
+    list leftMask;
+    number rightToggles[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    number leftToggles[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    number countAKey = 0;
+    number countBKey = 15;
+    number countA = 0;
+    number countB = 0;
+    number shakerPair = 0;
+    number shakeThreshold = 0.01;
+    number shakeRightEnable = 1;
+    number shakeLeftEnable = 1;
+    number lastExtreme = -1;
+    number shakeDirection = 0;
+    number shakerLaneBase = 16;
+    // Fields of the last voice trigger.
+    number lastSlot = 0;
+    number lastGainOffset = 0;
+    number lastPan = 0;
+    number lastPitchOffset = 0;
+    number lastVelocity = 0;
+};
+
+} // namespace patchrt

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "runtime/listbase.h"
+#include "runtime/types.h"
+
+namespace patchrt {
+
+// Trigger-point rows of the main patcher (mainpatch_trig_points.cpp).
+struct TrigPointsState {
+    number laneCount = 1; // 8 once the start-up list has arrived
+    number spread = 0;    // scaled Spread: distance of the outermost points from the ends
+    number skew = 0;
+    number invertFlag = 0;
+    list rightPoints;
+    list leftPoints;
+};
+
+} // namespace patchrt

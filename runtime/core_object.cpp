@@ -1,0 +1,246 @@
+#include "runtime/core_object.h"
+
+#include <algorithm>
+
+#include "runtime/event_handler.h"
+
+namespace patchrt {
+
+namespace {
+
+// The type of the host side's parameter interface: asynchronous, several producers.
+constexpr std::int32_t hostParameterInterfaceType = 1;
+
+void zeroChannels(SampleArray channels, Index count, Index frameCount)
+{
+    for (Index channel = 0; channel < count; ++channel)
+        std::fill(channels[channel], channels[channel] + frameCount, 0.0);
+}
+
+} // namespace
+
+CoreObject::CoreObject(EventHandler* handler, const PatcherFactory& makePatcher)
+    : engine_(std::make_unique<Engine>()),
+      parameterInterface_(engine_->createParameterInterface(hostParameterInterfaceType, handler))
+{
+    engine_->setPatcher(makePatcher ? makePatcher() : nullptr);
+}
+
+CoreObject::~CoreObject() = default;
+
+void CoreObject::Scratch::shape(Index channelCount, Index frameCount)
+{
+    if (channelCount == channels && frameCount == frames)
+        return;
+    arrays.clear();
+    pointers.clear();
+    for (Index channel = 0; channel < channelCount; ++channel) {
+        arrays.emplace_back(new double[frameCount]);
+        pointers.push_back(arrays.back().get());
+    }
+    channels = channelCount;
+    frames = frameCount;
+}
+
+// ---- Parameters ----
+
+ParameterIndex CoreObject::getNumParameters()
+{
+    return engine_->getNumParameters();
+}
+
+ConstCharPointer CoreObject::getParameterName(ParameterIndex index)
+{
+    return engine_->getParameterName(index);
+}
+
+ConstCharPointer CoreObject::getParameterId(ParameterIndex index)
+{
+    return engine_->getParameterId(index);
+}
+
+void CoreObject::getParameterInfo(ParameterIndex index, ParameterInfo* info)
+{
+    engine_->getParameterInfo(index, info);
+}
+
+ParameterValue CoreObject::getParameterValue(ParameterIndex index)
+{
+    return parameterInterface_->getParameterValue(index);
+}
+
+void CoreObject::setParameterValue(ParameterIndex index, ParameterValue value, MillisecondTime time)
+{
+    parameterInterface_->setParameterValue(index, value, time);
+}
+
+void CoreObject::setParameterValueNormalized(ParameterIndex index, ParameterValue normalizedValue,
+                                             MillisecondTime time)
+{
+    parameterInterface_->setParameterValueNormalized(index, normalizedValue, time);
+}
+
+ParameterValue CoreObject::convertToNormalizedParameterValue(ParameterIndex index, ParameterValue value)
+{
+    return parameterInterface_->convertToNormalizedParameterValue(index, value);
+}
+
+ParameterValue CoreObject::convertFromNormalizedParameterValue(ParameterIndex index, ParameterValue normalizedValue)
+{
+    return parameterInterface_->convertFromNormalizedParameterValue(index, normalizedValue);
+}
+
+ParameterValue CoreObject::constrainParameterValue(ParameterIndex index, ParameterValue value)
+{
+    return parameterInterface_->constrainParameterValue(index, value);
+}
+
+// ---- Patch shape ----
+
+Index CoreObject::getNumMidiInputPorts()
+{
+    return engine_->getPatcher()->getNumMidiInputPorts();
+}
+
+Index CoreObject::getNumMidiOutputPorts()
+{
+    return engine_->getPatcher()->getNumMidiOutputPorts();
+}
+
+Index CoreObject::getNumInputChannels()
+{
+    return engine_->getPatcher()->getNumInputChannels();
+}
+
+Index CoreObject::getNumOutputChannels()
+{
+    return engine_->getPatcher()->getNumOutputChannels();
+}
+
+void* CoreObject::getProbingChannels()
+{
+    return engine_->getProbingChannels();
+}
+
+bool CoreObject::setPatcher(PatcherInterface* patcher)
+{
+    return engine_->setPatcher(patcher);
+}
+
+bool CoreObject::prepareToProcess(number sampleRate, Index maxBlockSize)
+{
+    return engine_->prepareToProcess(sampleRate, maxBlockSize, false);
+}
+
+// ---- Blocks ----
+
+void CoreObject::process(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
+                         Index frameCount, const std::vector<MidiEvent>* midiInput,
+                         std::vector<MidiEvent>* midiOutput)
+{
+    processSlices(audioInput, numInputs, audioOutput, numOutputs, frameCount, midiInput, midiOutput);
+}
+
+void CoreObject::processSlices(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput,
+                               Index numOutputs, Index frameCount, const std::vector<MidiEvent>* midiInput,
+                               std::vector<MidiEvent>* midiOutput)
+{
+    const Index sliceSize = engine_->getPatcher()->getMaxBlockSize();
+    if (sliceSize == 0 || frameCount <= sliceSize) {
+        // A block skipped during an installation leaves silence rather than whatever
+        // the channels held.
+        if (!engine_->process(audioInput, numInputs, audioOutput, numOutputs, frameCount, midiInput, midiOutput))
+            zeroChannels(audioOutput, numOutputs, frameCount);
+        return;
+    }
+
+    if (sliceInputs_.size() < numInputs)
+        sliceInputs_.resize(numInputs);
+    if (sliceOutputs_.size() < numOutputs)
+        sliceOutputs_.resize(numOutputs);
+    // The incoming MIDI carries its own times: scheduled with the first slice, each
+    // event reaches the patch in the slice it falls into.
+    const std::vector<MidiEvent>* sliceMidi = midiInput;
+    for (Index offset = 0; offset < frameCount; offset += sliceSize) {
+        const Index length = std::min(sliceSize, frameCount - offset);
+        for (Index channel = 0; channel < numInputs; ++channel)
+            sliceInputs_[channel] = audioInput[channel] + offset;
+        for (Index channel = 0; channel < numOutputs; ++channel)
+            sliceOutputs_[channel] = audioOutput[channel] + offset;
+        if (!engine_->process(sliceInputs_.data(), numInputs, sliceOutputs_.data(), numOutputs, length, sliceMidi,
+                              midiOutput))
+            zeroChannels(sliceOutputs_.data(), numOutputs, length);
+        sliceMidi = nullptr;
+    }
+}
+
+void CoreObject::process(const float* const* audioInput, Index numInputs, float* const* audioOutput,
+                         Index numOutputs, Index frameCount, const std::vector<MidiEvent>* midiInput,
+                         std::vector<MidiEvent>* midiOutput)
+{
+    inputScratch_.shape(numInputs, frameCount);
+    for (Index channel = 0; channel < numInputs; ++channel)
+        std::copy(audioInput[channel], audioInput[channel] + frameCount, inputScratch_.pointers[channel]);
+    outputScratch_.shape(numOutputs, frameCount);
+
+    auto convertOutputs = [&] {
+        for (Index channel = 0; channel < numOutputs; ++channel) {
+            const double* source = outputScratch_.pointers[channel];
+            std::transform(source, source + frameCount, audioOutput[channel],
+                           [](double sample) { return static_cast<float>(sample); });
+        }
+    };
+    try {
+        processSlices(inputScratch_.pointers.data(), numInputs, outputScratch_.pointers.data(), numOutputs, frameCount,
+                      midiInput, midiOutput);
+    } catch (...) {
+        convertOutputs();
+        throw;
+    }
+    convertOutputs();
+}
+
+// ---- Events, messages and external data ----
+
+void CoreObject::scheduleEvent(const EventVariant& event)
+{
+    parameterInterface_->scheduleEvent(event);
+}
+
+void CoreObject::sendMessage(MessageTag tag, MillisecondTime time)
+{
+    scheduleEvent(MessageEvent(tag, 0, time));
+}
+
+void CoreObject::sendMessage(MessageTag tag, std::unique_ptr<list> payload, MillisecondTime time)
+{
+    scheduleEvent(MessageEvent(tag, 0, time, std::move(payload)));
+}
+
+bool CoreObject::setExternalData(const char* name, char* data, std::uint64_t sizeInBytes, const DataType& type,
+                                 ExternalDataReleaseCallback releaseCallback)
+{
+    return engine_->setExternalData(name, data, sizeInBytes, type, std::move(releaseCallback));
+}
+
+void CoreObject::releaseExternalData(const char* name)
+{
+    engine_->releaseExternalData(name);
+}
+
+Index CoreObject::getNumExternalDataRefs()
+{
+    return engine_->getNumExternalDataRefs();
+}
+
+const char* CoreObject::getExternalDataId(Index index)
+{
+    return engine_->getExternalDataId(index);
+}
+
+MillisecondTime CoreObject::getCurrentTime()
+{
+    return engine_->getCurrentTime();
+}
+
+} // namespace patchrt

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/data_ref.h"
+#include "runtime/message_tag.h"
+#include "runtime/string.h"
+#include "runtime/types.h"
+
+namespace patchrt {
+
+// Hands a buffer back to whoever gave it to the engine: the data reference's name
+// and the buffer that came with this callback.
+using ExternalDataReleaseCallback = std::function<void(const char* name, char* data)>;
+
+// A change of external data queued for the audio thread.
+struct ExternalDataEvent {
+    enum Kind : std::int32_t { Set = 1, Release = 2 };
+    std::shared_ptr<String> name;
+    char* data = nullptr;
+    std::uint64_t sizeInBytes = 0;
+    DataType type;
+    std::int32_t kind = Set;
+    ExternalDataReleaseCallback releaseCallback;
+};
+
+// The engine's binding of one named data reference of the installed patch.
+struct ExternalDataRef {
+    DataRefIndex index = -1;
+    DataRef* dataRef = nullptr;
+    std::string name;
+    std::string file;
+    std::string tag;
+    // The buffer handed in with `releaseCallback`, owed back to its giver.
+    char* lastData = nullptr;
+    ExternalDataReleaseCallback releaseCallback;
+};
+
+} // namespace patchrt

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "runtime/core_object.h"
+#include "runtime/message_tag.h"
+#include "tests/support/channel_buffers.h"
+#include "tests/support/counting_allocator.h"
+#include "tests/support/recording_event_handler.h"
+#include "tests/support/recording_patch.h"
+
+namespace tromvelix::test {
+namespace {
+
+using namespace patchrt;
+
+// A core object around a recording patch, prepared at 1000 Hz (one sample per ms).
+struct CoreHarness {
+    explicit CoreHarness(Index maxBlockSize = 64, RecordingPatch* recording = nullptr)
+        : patch(recording != nullptr ? recording : new RecordingPatch({{"gain", 0, 1, 0.5}, {"pan", -1, 1, 0}})),
+          core(&handler, [this] { return patch; })
+    {
+        core.prepareToProcess(1000, maxBlockSize);
+    }
+
+    RecordingEventHandler handler;
+    RecordingPatch* patch; // owned by the engine
+    CoreObject core;
+};
+
+TEST(CoreObject, InstallsItsPatchWithTheStartupEventsQueued)
+{
+    CoreHarness harness;
+    EXPECT_EQ(harness.core.getEngine().getPatcher(), harness.patch);
+    EXPECT_EQ(harness.core.getNumParameters(), 2);
+    EXPECT_STREQ(harness.core.getParameterId(1), "pan");
+    EXPECT_EQ(harness.core.getNumOutputChannels(), 2u);
+    EXPECT_EQ(harness.handler.getParameterInterface(), &harness.core.getParameterInterface());
+
+    ChannelBuffers<float> channels(2, 64);
+    harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr);
+    harness.handler.drain();
+    EXPECT_EQ(harness.handler.texts(), (std::vector<std::string>{"startup 0 @0", "startup 1 @0"}));
+}
+
+TEST(CoreObject, FloatBlocksRunInPlaceAndChannelsThePatchDoesNotWriteAreSilent)
+{
+    struct Case {
+        Index channels;
+        std::vector<float> expected; // per channel
+    };
+    const Case cases[] = {{2, {0.25f, 0.5f}}, {4, {0.25f, 0.5f, 0.0f, 0.0f}}, {1, {0.25f}}};
+    for (const Case& c : cases) {
+        CoreHarness harness;
+        ChannelBuffers<float> channels(c.channels, 64, 9.0f);
+        harness.core.process(channels.constPointers(), c.channels, channels.pointers(), c.channels, 64, nullptr,
+                             nullptr);
+        for (Index channel = 0; channel < c.channels; ++channel)
+            EXPECT_EQ(channels[channel], std::vector<float>(64, c.expected[channel]))
+                << c.channels << " channels, channel " << channel;
+        EXPECT_EQ(harness.patch->lastInputCount, 0u) << "the patch has no inputs";
+    }
+}
+
+TEST(CoreObject, AParameterSetThroughItIsVisibleAtOnceAndReachesThePatchNextBlock)
+{
+    CoreHarness harness;
+    harness.core.setParameterValue(1, -3, 0);
+    EXPECT_EQ(harness.core.getParameterValue(1), -1) << "constrained at once";
+    harness.core.setParameterValueNormalized(0, 0.25, 0);
+    EXPECT_EQ(harness.core.getParameterValue(0), 0.25);
+    EXPECT_EQ(harness.core.getParameterNormalized(1), 0);
+    EXPECT_EQ(harness.patch->values, (std::vector<double>{0.5, 0}));
+
+    ChannelBuffers<double> channels(2, 64);
+    harness.core.process(nullptr, 0, channels.pointers(), 2, 64, nullptr, nullptr);
+    EXPECT_EQ(harness.patch->values, (std::vector<double>{0.25, -1}));
+}
+
+TEST(CoreObject, MessagesByTagReachThePatchAtTheStartOfTheNextBlock)
+{
+    CoreHarness harness;
+    ChannelBuffers<double> channels(2, 64);
+    harness.core.process(nullptr, 0, channels.pointers(), 2, 64, nullptr, nullptr);
+    harness.patch->calls.clear();
+
+    const MessageTag refresh = messageTagHash("Refresh Trig Points");
+    const MessageTag notes = messageTagHash("midiNotes");
+    auto items = std::make_unique<list>();
+    items->push(36);
+    items->push(38.5);
+    harness.core.sendMessage(refresh, 0);
+    harness.core.sendMessage(notes, std::move(items), 0);
+    EXPECT_EQ(items, nullptr);
+    harness.core.process(nullptr, 0, channels.pointers(), 2, 64, nullptr, nullptr);
+
+    EXPECT_EQ(harness.patch->texts(),
+              (std::vector<std::string>{"bang " + tagText(refresh) + " @64", "list " + tagText(notes) + " 36 38.5 @64"}));
+}
+
+TEST(CoreObject, ABlockLongerThanThePreparedSizeIsProcessedWholeInSlices)
+{
+    CoreHarness harness(64);
+    auto midiAt = [](MillisecondTime time, MidiData note) {
+        MidiEvent midi;
+        midi.time = time;
+        midi.length = 3;
+        midi.data[0] = 0x90;
+        midi.data[1] = note;
+        midi.data[2] = 1;
+        return midi;
+    };
+    std::vector<MidiEvent> midiInput = {midiAt(10, 1), midiAt(150, 2), midiAt(199, 3)};
+    std::vector<int> blockOfNote;
+    harness.patch->onEvent = [&](RecordingPatch& self, const RecordedCall&) { blockOfNote.push_back(self.processCount); };
+    std::vector<Index> sliceSizes;
+    harness.patch->onProcess = [&](RecordingPatch& self) { sliceSizes.push_back(self.lastFrameCount); };
+
+    ChannelBuffers<float> channels(2, 200, 9.0f);
+    harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 200, &midiInput, nullptr);
+
+    EXPECT_EQ(sliceSizes, (std::vector<Index>{64, 64, 64, 8}));
+    EXPECT_EQ(blockOfNote, (std::vector<int>{0, 2, 3})) << "each note in the slice it falls into";
+    EXPECT_EQ(channels[0], std::vector<float>(200, 0.25f));
+    EXPECT_EQ(channels[1], std::vector<float>(200, 0.5f));
+    EXPECT_EQ(harness.core.getCurrentTime(), 200);
+
+    // The double road slices the same way.
+    ChannelBuffers<double> doubles(2, 130, 9.0);
+    sliceSizes.clear();
+    harness.core.process(nullptr, 0, doubles.pointers(), 2, 130, nullptr, nullptr);
+    EXPECT_EQ(sliceSizes, (std::vector<Index>{64, 64, 2}));
+    EXPECT_EQ(doubles[1], std::vector<double>(130, 0.5));
+    EXPECT_EQ(harness.core.getCurrentTime(), 330);
+}
+
+TEST(CoreObject, OutputsAreConvertedBackEvenWhenTheBlockFails)
+{
+    CoreHarness harness;
+    ChannelBuffers<float> channels(2, 64);
+    harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr);
+    harness.patch->onProcess = [](RecordingPatch&) { throw std::runtime_error("patch failed"); };
+    channels.fill(9.0f);
+    EXPECT_THROW(harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr),
+                 std::runtime_error);
+    EXPECT_EQ(channels[1], std::vector<float>(64, 0.5f)) << "the scratch of the last block, not the caller's 9";
+}
+
+TEST(CoreObject, ABlockWithoutIncomingEventsAllocatesNothingOncePrepared)
+{
+    CoreHarness harness(64);
+    ChannelBuffers<float> floats(2, 64);
+    ChannelBuffers<double> doubles(2, 64);
+    std::vector<MidiEvent> midiInput;
+    std::vector<MidiEvent> midiOutput;
+    midiOutput.reserve(256);
+    auto run = [&] {
+        harness.core.process(floats.constPointers(), 2, floats.pointers(), 2, 64, &midiInput, &midiOutput);
+        harness.core.process(nullptr, 0, doubles.pointers(), 2, 64, &midiInput, &midiOutput);
+    };
+    for (int block = 0; block < 4; ++block)
+        run(); // start-up events, first flush, scratch shaped
+    harness.handler.drain();
+
+    AllocationCounter counter;
+    for (int block = 0; block < 50; ++block)
+        run();
+    EXPECT_EQ(counter.count(), 0u);
+}
+
+TEST(CoreObject, OnlyAChangeOfShapeReallocatesTheScratchBuffers)
+{
+    CoreHarness harness(128);
+    ChannelBuffers<float> channels(2, 128);
+    auto allocationsFor = [&](Index channelCount, Index frames) {
+        AllocationCounter counter;
+        harness.core.process(channels.constPointers(), channelCount, channels.pointers(), channelCount, frames,
+                             nullptr, nullptr);
+        return counter.count();
+    };
+    allocationsFor(2, 64);
+    allocationsFor(2, 64);
+    EXPECT_EQ(allocationsFor(2, 64), 0u);
+    EXPECT_GT(allocationsFor(2, 32), 0u);
+    EXPECT_EQ(allocationsFor(2, 32), 0u);
+    EXPECT_GT(allocationsFor(1, 32), 0u);
+    EXPECT_EQ(channels[0][0], 0.25f);
+}
+
+} // namespace
+} // namespace tromvelix::test
