@@ -126,7 +126,15 @@ cmake --install "$cache/work/jpeg" >>"$cache/work/jpeg.log"
 # library's internal declarations through it.
 install -m 644 "$jpeg_src/jpegint.h" "$prefix/include/"
 
-for lib in libpng16.a libjpeg.a; do
+# GoogleTest, so that the plain libraries' test suites run under Wine too: Debian's googletest
+# package installs its sources.
+echo "Building GoogleTest for Windows from /usr/src/googletest"
+cmake -S /usr/src/googletest -B "$cache/work/gtest" "${cross[@]}" -Wno-dev \
+  -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF >"$cache/work/gtest.log"
+cmake --build "$cache/work/gtest" -j "$jobs" >>"$cache/work/gtest.log"
+cmake --install "$cache/work/gtest" >>"$cache/work/gtest.log"
+
+for lib in libpng16.a libjpeg.a libgtest.a libgtest_main.a; do
   found=$(find "$prefix" -name "$lib" | head -1)
   [ -n "$found" ] || { echo "missing $lib after the build" >&2; exit 1; }
 done

@@ -9,6 +9,8 @@
     wine_check.py render <host.exe> <plugin> <script> <out dir> [--native <host> <plugin>]
     wine_check.py state <host.exe> <plugin> <out dir> [--native <host> <plugin>]
     wine_check.py data-folders <data_folders_probe.exe>
+    wine_check.py gtest <suite.exe>
+        Runs a GoogleTest suite under Wine in one process.
 
 The Wine checks run the Windows test host in the prefix named by TROMVELIX_WINEPREFIX, without a
 display. With --native, the same run of the native test host on the Linux build must give the
@@ -353,6 +355,13 @@ def check_data_folders(probe):
     print("kit library with two folders and a file lists 2")
 
 
+def run_gtest(suite):
+    code, out, err = run(["wine", windows_path(suite), "--gtest_brief=1"], env=wine_environment())
+    print(out, end="")
+    print(err, end="", file=sys.stderr)
+    return 0 if code == 0 else 1
+
+
 def main(argv):
     args = list(argv[1:])
     if not args:
@@ -369,6 +378,8 @@ def main(argv):
             if command == "data-folders":
                 check_data_folders(Path(args[0]))
                 return 0
+            if command == "gtest":
+                return run_gtest(Path(args[0]))
             host, plugin = Path(args[0]), Path(args[1])
             if command == "identity":
                 check_identity(host, plugin, native)
