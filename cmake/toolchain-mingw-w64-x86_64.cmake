@@ -25,6 +25,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Strict C++17 (no GNU extensions) hides M_PI and the other math constants in MinGW's math.h,
+# while glibc's shows them; ask for them so that the same sources build on both.
+set(CMAKE_C_FLAGS_INIT   "-D_USE_MATH_DEFINES")
+set(CMAKE_CXX_FLAGS_INIT "-D_USE_MATH_DEFINES")
+
 # The Windows binaries run on machines without MinGW: link its runtime (libgcc, libstdc++,
 # winpthread) statically so that the DLLs import Windows system DLLs only.
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static")
