@@ -63,7 +63,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_link_libraries(Tromvelix PRIVATE PkgConfig::TROMVELIX_CODECS)
   # A symbol left unresolved in a plug-in only shows when a host loads it; fail the link instead.
   foreach(format_target Tromvelix_VST3 Tromvelix_VST)
-    target_link_options(${format_target} PRIVATE LINKER:--no-undefined)
+    target_link_options(${format_target} PRIVATE
+      LINKER:--no-undefined
+      LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin_exports.map)
+    set_property(TARGET ${format_target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/plugin_exports.map)
   endforeach()
 endif()
 
@@ -82,12 +85,16 @@ target_compile_definitions(tromvelix_test_host PRIVATE
   JUCE_USE_OGGVORBIS=0
   JUCE_PLUGINHOST_VST3=1
   JUCE_PLUGINHOST_VST=1)
+# The host only drives the plug-in, which brings its own optimised code; unoptimised, its copy of
+# the framework compiles in less than half the time (the framework's recommended flags would
+# force -O3 back on, so they are left out here).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(tromvelix_test_host PRIVATE -O0)
+endif()
 target_link_libraries(tromvelix_test_host
   PRIVATE
     juce::juce_audio_processors
-    juce::juce_audio_formats
-  PUBLIC
-    juce::juce_recommended_config_flags)
+    juce::juce_audio_formats)
 
 if(TROMVELIX_TESTS)
   enable_testing()

@@ -1,4 +1,5 @@
 # Runs the test host on one plug-in binary. -DHOST -DPLUGIN -DFORMAT=VST3|VST -DMODE -DWORK_DIR
+# and, for a cross build, -DHOST_LAUNCHER (the emulator that runs the host, a list).
 include(${CMAKE_CURRENT_LIST_DIR}/expect_lines.cmake)
 
 get_filename_component(PLUGIN "${PLUGIN}" ABSOLUTE)
@@ -6,7 +7,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
 function(run_host)
-  execute_process(COMMAND "${HOST}" ${ARGN} WORKING_DIRECTORY "${WORK_DIR}"
+  execute_process(COMMAND ${HOST_LAUNCHER} "${HOST}" ${ARGN} WORKING_DIRECTORY "${WORK_DIR}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "test host ${ARGN} failed (${rc}):\n${out}\n${err}")
