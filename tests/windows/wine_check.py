@@ -19,6 +19,7 @@ same result.
 
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -168,22 +169,23 @@ def make_prefix():
 
 
 def remove_tree(path):
-    if path.is_symlink() or path.is_file():
-        path.unlink()
-    elif path.is_dir():
-        for child in path.iterdir():
-            remove_tree(child)
-        path.rmdir()
+    if path.is_dir():
+        shutil.rmtree(path)
 
 
 def data_folder_bases(prefix):
     """The per-user and the all-users application data folders of the prefix's user."""
     users = prefix / "drive_c" / "users"
+    # Wine names the profile after the Unix user; without USER, it is the one profile besides Public.
     user = os.environ.get("USER") or os.environ.get("LOGNAME")
-    candidates = [users / user] if user and (users / user).is_dir() else \
-        [d for d in users.iterdir() if d.is_dir() and d.name != "Public"] if users.is_dir() else []
-    bases = [c / "AppData" / "Roaming" for c in candidates[:1]]
-    return bases + [prefix / "drive_c" / "ProgramData"]
+    if user and (users / user).is_dir():
+        profile = users / user
+    else:
+        profiles = [d for d in users.iterdir() if d.is_dir() and d.name != "Public"] if users.is_dir() else []
+        if len(profiles) != 1:
+            fail(f"cannot tell the user's profile among {profiles} in {users}")
+        profile = profiles[0]
+    return profile / "AppData" / "Roaming", prefix / "drive_c" / "ProgramData"
 
 
 def parse_identity(text):
