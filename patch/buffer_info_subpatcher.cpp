@@ -2,9 +2,26 @@
 
 namespace patchrt {
 
+void mainpatch::BufferInfoSubpatcher::initialize()
+{
+    for (int slot = 0; slot < kViewCount; ++slot)
+        _views[slot].reset(new Float32Buffer(_parent->getDataRef(kFirstKitRef + slot)));
+}
+
+void mainpatch::BufferInfoSubpatcher::processDataViewUpdate(DataRefIndex index, MillisecondTime time)
+{
+    setCurrentTime(time);
+    if (index >= kFirstKitRef && index < kFirstKitRef + kViewCount)
+        _views[index - kFirstKitRef].reset(new Float32Buffer(_parent->getDataRef(index)));
+}
+
 void mainpatch::BufferInfoSubpatcher::allocateDataRefs()
 {
-    // The stage's own sizing plugs in here.
+    // No channel count is ever requested of these views, so this changes nothing; it keeps the
+    // sizing step complete should one be.
+    for (Float32BufferRef& view : _views)
+        if (view)
+            view->applyRequestedSize();
 }
 
 } // namespace patchrt

@@ -30,6 +30,9 @@ struct FaderCrossingsState {
     number lastPan = 0;
     number lastPitchOffset = 0;
     number lastVelocity = 0;
+    // Reused for the note and the voice trigger, so a release allocates nothing of its own.
+    list noteSlot;
+    list voiceTrigger;
 };
 
 } // namespace patchrt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patch/group_filter_core.h"
 #include "patch/subpatcher_frame.h"
 
 namespace patchrt {
@@ -7,18 +8,44 @@ namespace patchrt {
 // Lowpass and highpass sweep of one group, on the voice's two channels.
 class mainpatch::GroupFilterSubpatcher : public mainpatch::SubpatcherFrame {
 public:
+    ~GroupFilterSubpatcher() override;
+
     Index getNumInputChannels() override { return 2; }
     Index getNumOutputChannels() override { return 2; }
     int group() const { return _group; }
     // Its clocks only move its time.
     void processClockEvent(MillisecondTime time, ClockIndex, bool, ParameterValue) override { setCurrentTime(time); }
 
+    void initialize() override;
+
+    // The Filter input (-100..100): highpass amount, then lowpass amount. The caller runs this
+    // filter's time step first.
+    void receiveFilter(number value);
+    void receiveHighpassAmount(const list& amounts);
+    void receiveLowpassAmount(const list& amounts);
+    // The main patcher's set-up copies the Q constant into the Q input.
+    void copyQConstantToInput() { _filter.copyQConstantToInput(); }
+
+    const GroupFilterCore& filter() const { return _filter; }
+
 protected:
     explicit GroupFilterSubpatcher(int group) : _group(group) {}
     bool forceCountsAsChange() const override { return true; }
+    void resizeSignalBuffers(Index oldSize, Index newSize) override;
+    void prepareFamily(bool changed) override;
+    void processSignals(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
+                        Index frameCount) override;
 
 private:
+    EventPosition eventPosition() const;
+
+    enum Buffer { kLowpassCutoff, kHighpassCutoff, kC0, kC1, kC2, kC3, kC4, kChannel0, kChannel1, kZero, kScratch,
+                  kBufferCount };
+
     int _group;
+    GroupFilterCore _filter;
+    bool _preparedOnce = false;
+    SampleValue* _buffers[kBufferCount] = {};
 };
 
 class mainpatch::Subpatcher_273 final : public mainpatch::GroupFilterSubpatcher { public: Subpatcher_273() : GroupFilterSubpatcher(1) {} };

@@ -77,6 +77,7 @@ mainpatch::~mainpatch()
     delete p_25;
     delete p_26;
     delete p_27;
+    freeSignalBuffers();
     if (tempoTable)
         platformInterface->free(tempoTable);
     if (transportTable)

@@ -214,6 +214,7 @@ public:
     void receiveQuantizedTrig(const list& trigger);
     // mainpatch_note_output.cpp
     void baseNoteChanged(number v);
+    void playSlotNote(const list& slot); // a one-item list holding the slot
     void endNote(number note);
     // mainpatch_looper.cpp
     void faderChanged(number v);
@@ -221,6 +222,7 @@ public:
     void looperBarsChanged(number v);
     void faderIdle();
     void numberBoxPassesOn(NumberBox box, number value);
+    void looperBlock(Index n); // the looper's steps of a block (mainpatch_signal.cpp calls it)
     // mainpatch_mix_setters.cpp
     void globalGainChanged(number v);
     void globalPanChanged(number v);
@@ -234,6 +236,11 @@ public:
     void meterReport(int meter, number value);
     void setMasterGainLeft(number v);
     void setMasterGainRight(number v);
+    // Block steps of the signal routine (mainpatch_signal.cpp).
+    void groupChain(int group, SubpatcherFrame* gainStage);
+    void groupMeter(int group);
+    void meterBlock(int meter, const SampleValue* left, const SampleValue* right, Index n);
+    void freeSignalBuffers();
 
     // ---- concern state (see the headers named above) ----
     TrigPointsState trigPoints;

@@ -1,17 +1,36 @@
 #include "patch/mainpatch.h"
 
+#include "patch/clock_ids.h"
+#include "patch/gain_law.h"
+#include "patch/list_helpers.h"
 #include "patch/subpatchers.h"
+
+#include "runtime/message_tag.h"
+#include "runtime/platform_interface.h"
+#include "runtime/resize_signal.h"
+
+#include <algorithm>
 
 namespace patchrt {
 
-// Per-block signal routine. Until the mix is in place the patch renders silence, but keeps the
-// frame every later step relies on: sizes, the time step, the subpatchers' blocks and the
-// end-of-block step of the transport tables.
+namespace {
+
+constexpr MessageTag kGroupRmsTag = messageTagHash("GroupRms");
+
+// Meter numbers in block order: groups 1 to 6, master, groups 7 and 8.
+constexpr int kMasterMeter = MasterOutput::kMasterMeter;
+int meterOfGroup(int group) { return group <= 6 ? group - 1 : group; }
+
+} // namespace
 
 void mainpatch::prepareToProcess(number sampleRate, Index maxBlockSize, bool force)
 {
     if (maxBlockSize > _maxBlockSize || !signal.buffersAllocated) {
         resizeTransportTables(maxBlockSize);
+        looper.prepare(maxBlockSize);
+        for (SampleValue*& buffer : signal.buffers)
+            buffer = resizeSignal(buffer, signal.bufferSize, maxBlockSize);
+        signal.bufferSize = maxBlockSize;
         signal.buffersAllocated = true;
     }
     bool changed = force;
@@ -23,30 +42,134 @@ void mainpatch::prepareToProcess(number sampleRate, Index maxBlockSize, bool for
     }
     if (changed || !signal.preparedOnce) {
         resetTransportTables();
+        looper.resetCycle();
+        signal.master.prepare(_sampleRate);
         signal.preparedOnce = true;
     }
     for (SubpatcherFrame* sub : _subpatchers)
         sub->prepareToProcess(sampleRate, maxBlockSize, force);
 }
 
-void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index numOutputs, Index frameCount)
+void mainpatch::freeSignalBuffers()
 {
-    _blockSize = frameCount;
-    setCurrentTime(getEngine()->getCurrentTime());
-
-    for (Index channel = 0; channel < numOutputs && channel < 2; ++channel)
-        if (audioOutput[channel])
-            for (Index i = 0; i < frameCount; ++i)
-                audioOutput[channel][i] = 0;
-
-    for (SubpatcherFrame* sub : _subpatchers)
-        sub->process(nullptr, 0, nullptr, 0, frameCount);
-
-    endOfBlockTransportStep();
-    signal.sampleCounter += frameCount;
+    for (SampleValue*& buffer : signal.buffers) {
+        if (buffer)
+            platformInterface->free(buffer);
+        buffer = nullptr;
+    }
 }
 
-void mainpatch::displaySetup() {}
+void mainpatch::meterBlock(int meter, const SampleValue* left, const SampleValue* right, Index n)
+{
+    LevelMeter& m = signal.master.meters[meter];
+    if (m.processBlock(left, right, n)) {
+        // The report falls at the start of the next block.
+        const MillisecondTime next = getEngine()->getCurrentTime() + static_cast<number>(n) * 1000 / _sampleRate;
+        getEngine()->scheduleClockEventWithValue(this, clockid::kMeterReport[meter], next, m.reportValue());
+    }
+}
+
+void mainpatch::groupChain(int group, SubpatcherFrame* gainStage)
+{
+    SampleValue** b = signal.buffers;
+    SampleValue* const voiceOut[2] = {b[SignalState::kVoiceLeft], b[SignalState::kVoiceRight]};
+    const SampleValue* const filterIn[2] = {voiceOut[0], voiceOut[1]};
+    SampleValue* const filterOut[2] = {b[SignalState::kFilterLeft1 + group - 1],
+                                       b[SignalState::kFilterRight1 + group - 1]};
+    voiceOfGroup(group)->process(nullptr, 0, voiceOut, 2, _blockSize);
+    filterOfGroup(group)->process(filterIn, 2, filterOut, 2, _blockSize);
+    if (gainStage)
+        gainStage->process(nullptr, 0, nullptr, 0, _blockSize);
+}
+
+void mainpatch::groupMeter(int group)
+{
+    meterBlock(meterOfGroup(group), signal.buffers[SignalState::kFilterLeft1 + group - 1],
+               signal.buffers[SignalState::kFilterRight1 + group - 1], _blockSize);
+}
+
+void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index numOutputs, Index frameCount)
+{
+    // The engine never hands over more than the prepared maximum (it slices longer blocks).
+    const Index n = frameCount;
+    _blockSize = n;
+    setCurrentTime(getEngine()->getCurrentTime());
+
+    SampleValue** b = signal.buffers;
+    SampleValue* out1 = numOutputs >= 1 && audioOutput[0] ? audioOutput[0] : b[SignalState::kDiscard];
+    SampleValue* out2 = numOutputs >= 2 && audioOutput[1] ? audioOutput[1] : b[SignalState::kDiscard];
+
+    looperBlock(n);
+
+    p_01->process(nullptr, 0, nullptr, 0, n);
+
+    const double blockStart = static_cast<double>(signal.sampleCounter);
+    bool leftDone = false, rightDone = false;
+    signal.master.renderRamps(b[SignalState::kLeftRamp], b[SignalState::kRightRamp], n, blockStart, leftDone,
+                              rightDone);
+    const MillisecondTime nextBlock = getEngine()->getCurrentTime() + static_cast<number>(n) * 1000 / _sampleRate;
+    if (leftDone)
+        getEngine()->scheduleClockEvent(this, clockid::kMasterRampLeftDone, nextBlock);
+    if (rightDone)
+        getEngine()->scheduleClockEvent(this, clockid::kMasterRampRightDone, nextBlock);
+
+    p_02->process(nullptr, 0, nullptr, 0, n);
+
+    groupChain(1, p_05);
+    groupChain(2, p_08);
+    groupMeter(1);
+    groupMeter(2);
+    groupChain(3, p_11);
+    groupChain(4, p_14);
+    p_15->process(nullptr, 0, nullptr, 0, n);
+    groupMeter(3);
+    groupMeter(4);
+    groupChain(5, p_18);
+    groupChain(6, p_21);
+    groupMeter(5);
+    groupMeter(6);
+    groupChain(7, p_24);
+    groupChain(8, nullptr);
+
+    SampleValue* left = b[SignalState::kLeftOut];
+    SampleValue* right = b[SignalState::kRightOut];
+    const SampleValue* leftRamp = b[SignalState::kLeftRamp];
+    const SampleValue* rightRamp = b[SignalState::kRightRamp];
+    for (Index i = 0; i < n; ++i) {
+        SampleValue sum = 0;
+        for (int g = 0; g < 8; ++g)
+            sum += b[SignalState::kFilterLeft1 + g][i];
+        left[i] = sum * leftRamp[i];
+    }
+    std::copy(left, left + n, out1);
+    for (Index i = 0; i < n; ++i) {
+        SampleValue sum = 0;
+        for (int g = 0; g < 8; ++g)
+            sum += b[SignalState::kFilterRight1 + g][i];
+        right[i] = sum * rightRamp[i];
+    }
+    meterBlock(kMasterMeter, left, right, n);
+    std::copy(right, right + n, out2);
+
+    p_27->process(nullptr, 0, nullptr, 0, n);
+    groupMeter(7);
+    groupMeter(8);
+
+    endOfBlockTransportStep();
+    signal.sampleCounter += n;
+}
+
+void mainpatch::displaySetup()
+{
+    // The display objects' own messages are not sent: nothing in the system acts on them.
+    dataRefs[kLooperRef]->setZeroFillPending(true);
+    for (int s = 0; s < 28; ++s)
+        dataRefs[kFirstKitRef + s]->setZeroFillPending(true);
+    for (int g = 1; g <= 8; ++g)
+        filterOfGroup(g)->copyQConstantToInput();
+    signal.master.initialize();
+    signal.groupRms = zeroList9();
+}
 
 void mainpatch::barRateFromTempo()
 {
@@ -55,10 +178,25 @@ void mainpatch::barRateFromTempo()
     signal.barRate = 1 / (4 * beat);
 }
 
-void mainpatch::meterReport(int, number) {}
+void mainpatch::meterReport(int meter, number value)
+{
+    if (meter < 0 || meter >= MasterOutput::kMeterCount)
+        return;
+    const number level = signal.master.applyReport(meter, value);
+    signal.groupRms[static_cast<std::uint64_t>(MasterOutput::groupRmsIndex(meter))] = level;
+    getEngine()->sendListMessage(kGroupRmsTag, 0, signal.groupRms, _currentTime);
+}
 
-void mainpatch::setMasterGainLeft(number) {}
+void mainpatch::setMasterGainLeft(number v)
+{
+    signal.master.setMasterGainLeft(v, static_cast<double>(signal.sampleCounter), static_cast<double>(_sampleOffset),
+                                    _sampleRate);
+}
 
-void mainpatch::setMasterGainRight(number) {}
+void mainpatch::setMasterGainRight(number v)
+{
+    signal.master.setMasterGainRight(v, static_cast<double>(signal.sampleCounter),
+                                     static_cast<double>(_sampleOffset), _sampleRate);
+}
 
 } // namespace patchrt

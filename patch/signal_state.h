@@ -1,5 +1,8 @@
 #pragma once
 
+#include "patch/master_output.h"
+
+#include "runtime/listbase.h"
 #include "runtime/types.h"
 
 #include <cstdint>
@@ -15,6 +18,23 @@ struct SignalState {
     std::uint64_t sampleCounter = 0;
     number barRate = 0;
     number invSampleRate = 0;
+
+    // Master gain ramps, meters and the levels they report.
+    MasterOutput master;
+    list groupRms; // nine levels: groups 1 to 8, then the master
+
+    // Block buffers: the voices' outputs (reused group after group), each group's filter outputs,
+    // the master ramps, the two outputs before they are written, and the discard buffer.
+    enum Buffer {
+        kVoiceLeft, kVoiceRight,
+        kFilterLeft1, kFilterRight1 = kFilterLeft1 + 8,
+        kLeftRamp = kFilterRight1 + 8, kRightRamp,
+        kLeftOut, kRightOut,
+        kDiscard,
+        kBufferCount
+    };
+    SampleValue* buffers[kBufferCount] = {};
+    Index bufferSize = 0;
 };
 
 } // namespace patchrt

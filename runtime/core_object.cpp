@@ -145,7 +145,9 @@ void CoreObject::processSlices(ConstSampleArray audioInput, Index numInputs, Sam
                                Index numOutputs, Index frameCount, const std::vector<MidiEvent>* midiInput,
                                std::vector<MidiEvent>* midiOutput)
 {
-    const Index sliceSize = engine_->getPatcher()->getMaxBlockSize();
+    // Not asked of the patch: another thread may be replacing it right now, and only
+    // the engine's process keeps an installation away.
+    const Index sliceSize = engine_->getPreparedBlockSize();
     if (sliceSize == 0 || frameCount <= sliceSize) {
         // A block skipped during an installation leaves silence rather than whatever
         // the channels held.

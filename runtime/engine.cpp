@@ -60,7 +60,9 @@ bool Engine::prepareToProcess(number sampleRate, Index maxBlockSize, bool force)
     EngineUse use(*this);
     if (!use)
         return false;
-    return EngineCore::prepareToProcess(sampleRate, maxBlockSize, force);
+    const bool prepared = EngineCore::prepareToProcess(sampleRate, maxBlockSize, force);
+    preparedBlockSize_.store(patcher_->getMaxBlockSize());
+    return prepared;
 }
 
 bool Engine::process(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
@@ -148,6 +150,7 @@ bool Engine::setPatcher(PatcherInterface* patcher)
             msPerSample_ = 1000.0 / sampleRate;
         patcher_->prepareToProcess(sampleRate, maxBlockSize, false);
     }
+    preparedBlockSize_.store(patcher_->getMaxBlockSize());
 
     // Buffers the new patch no longer refers to go back to their givers on this thread.
     for (PendingRelease& release : releases)

@@ -48,6 +48,10 @@ public:
     // "" for an index outside the table.
     const char* getExternalDataId(Index index);
 
+    // Any thread: the block size the installed patch was prepared with (0 when it
+    // was not), known without asking a patch that an installation may be replacing.
+    Index getPreparedBlockSize() const { return preparedBlockSize_.load(); }
+
     // How long an installation waits for running blocks before it gives up.
     static constexpr std::int64_t installWaitTicks = 100000000; // of 100 ns: ten seconds
 
@@ -79,6 +83,9 @@ private:
     std::atomic<bool> busy_{false};
     // Blocks, preparations and presets running right now; an installation waits for 0.
     std::atomic<int> users_{0};
+    // The installed patch's maximum block size, kept up to date by preparation and
+    // installation.
+    std::atomic<Index> preparedBlockSize_{0};
     // One installation at a time.
     std::mutex installMutex_;
 

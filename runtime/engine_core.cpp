@@ -498,8 +498,11 @@ void EngineCore::sendListMessage(MessageTag tag, MessageTag objectId, const list
     EventTarget* target = patcherLink_ != nullptr ? patcherLink_->getPatcherEventTarget() : nullptr;
     // Every handler gets a list of its own.
     for (Index position = 0; position < handlers_.size(); ++position) {
-        handlers_[position]->pushOutgoingEvent(
-            MessageEvent(tag, objectId, time, std::make_unique<list>(payload), target));
+        // Built as a bang and given the pool's list, which is already shared.
+        MessageEvent message(tag, objectId, time, target);
+        message.kind = MessageEvent::List;
+        message.listValue = listPool_->copyOf(payload);
+        handlers_[position]->pushOutgoingEvent(std::move(message));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/engine_link.h"
 #include "runtime/event_list.h"
 #include "runtime/event_variant.h"
+#include "runtime/list_pool.h"
 #include "runtime/parameter_event_interface.h"
 #include "runtime/parameter_event_interface_impl.h"
 #include "runtime/patcher_interface.h"
@@ -147,6 +148,8 @@ private:
     // Events taken out by flushClockEvents and waiting to be delivered; reused, so
     // flushing a clock in steady state does not allocate.
     std::vector<EventVariant> flushed_;
+    // The lists of outgoing list messages, so sending one does not allocate.
+    std::shared_ptr<ListPool> listPool_ = ListPool::create();
 };
 
 } // namespace patchrt

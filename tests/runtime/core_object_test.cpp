@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "runtime/core_object.h"
 #include "runtime/message_tag.h"
@@ -186,6 +189,58 @@ TEST(CoreObject, OnlyAChangeOfShapeReallocatesTheScratchBuffers)
     EXPECT_EQ(allocationsFor(2, 32), 0u);
     EXPECT_GT(allocationsFor(1, 32), 0u);
     EXPECT_EQ(channels[0][0], 0.25f);
+}
+
+// Answers its block size slowly once armed: long enough for an installation that
+// does not wait for the block to destroy the patch in the middle of the answer.
+struct SlowAnswer {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> inside{false};
+    std::atomic<bool> destroyed{false};
+    std::atomic<bool> destroyedWhileAnswering{false};
+};
+
+class SlowlyAnsweringPatch : public RecordingPatch {
+public:
+    SlowlyAnsweringPatch(SlowAnswer& answer) : answer_(answer) {}
+    ~SlowlyAnsweringPatch() override { answer_.destroyed = true; }
+
+    Index getMaxBlockSize() override
+    {
+        const Index size = RecordingPatch::getMaxBlockSize();
+        SlowAnswer& answer = answer_; // `this` may be gone after the wait
+        if (answer.armed.exchange(false)) {
+            answer.inside = true;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            while (!answer.destroyed && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            answer.destroyedWhileAnswering = answer.destroyed.load();
+        }
+        return size;
+    }
+
+private:
+    SlowAnswer& answer_;
+};
+
+TEST(CoreObject, ABlockRunningWhileAnotherThreadInstallsAPatchNeverUsesTheOutgoingOne)
+{
+    SlowAnswer answer;
+    CoreHarness harness(64, new SlowlyAnsweringPatch(answer));
+    ChannelBuffers<double> outputs(2, 64);
+    harness.core.process(nullptr, 0, outputs.pointers(), 2, 64, nullptr, nullptr);
+
+    answer.armed = true;
+    std::thread audio([&] { harness.core.process(nullptr, 0, outputs.pointers(), 2, 64, nullptr, nullptr); });
+    while (!answer.inside)
+        std::this_thread::yield();
+    auto* next = new RecordingPatch();
+    EXPECT_TRUE(harness.core.setPatcher(next));
+    audio.join();
+
+    EXPECT_FALSE(answer.destroyedWhileAnswering) << "the installation waits for the block that asked the patch";
+    EXPECT_TRUE(answer.destroyed);
+    EXPECT_EQ(harness.core.getEngine().getPatcher(), next);
 }
 
 } // namespace

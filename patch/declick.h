@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+namespace patchrt {
+
+// Memory of one channel's declick stage.
+struct DeclickState {
+    double lastPosition = 0;
+    double lastDifference = 0;
+    double lastOutput = 0;
+    double fadeOffset = 0;
+    double fadeCountdown = 0;
+};
+
+// Smooths every jump of the play position (start, stop, restart, end of sample): the step between
+// the last output and the new input fades out linearly over 100 samples. in and out may alias.
+void declickChannel(const double* in, const double* position, double* out, std::size_t n,
+                    DeclickState& state);
+
+// Both channels of a player in one pass over their shared position signal; each channel's
+// result is exactly what declickChannel gives it.
+void declickChannels(const double* in0, const double* in1, const double* position, double* out0,
+                     double* out1, std::size_t n, DeclickState& state0, DeclickState& state1);
+
+} // namespace patchrt

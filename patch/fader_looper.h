@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+
+#include "patch/clock_ids.h"
+
+#include "runtime/engine_interface.h"
+#include "runtime/event_target.h"
+#include "runtime/types.h"
+
+namespace patchrt {
+
+// What the looper reads of the host's transport for one block.
+struct LooperTransport {
+    double tempo = 120;              // tempo in force at the block start
+    double barRate = 0.5;            // bar rate kept from the last tempo change
+    double beatTime = 0;             // beat position at the block start
+    const double* running = nullptr; // per sample of the block: 1 running, 0 stopped
+};
+
+// The fader looper: records the smoothed fader into a loop locked to the host's bars and, once
+// the fader is left idle, plays it back in its place. The main patcher keeps the clocks and the
+// buffer; this class keeps the state and does the arithmetic of the message and signal steps.
+class FaderLooper {
+public:
+    FaderLooper() = default;
+    FaderLooper(const FaderLooper&) = delete;
+    FaderLooper& operator=(const FaderLooper&) = delete;
+    ~FaderLooper();
+
+    static constexpr ClockIndex kIdleClockId = clockid::kFaderIdle;
+    static constexpr ClockIndex kSnapshotClockId = clockid::kLooperSnapshot;
+    static constexpr double kIdleFactor = 0.38;
+    static constexpr double kSlideMs = 2;
+
+    // Message domain.
+    double faderValue = 0;
+    double idleFlag = 0;
+    double recordFlag = 0;
+    double looperEnable = 0;
+    double mode = 1;
+    double idleTimeoutMs = 500;
+    double loopFraction = 0.0625;
+    double snapshotIntervalMs = 5;
+
+    // Signal domain.
+    double smoothedFader = 0;
+    double barPhase = 0;
+    double cycle = 0;
+    double previousBarPhase = 0;
+    int64_t sampleCount = 0;
+    double nextSnapshot = 0;
+
+    // The fader moved to x: recording resumes and the live fader drives the trigger logic.
+    // Returns the idle timeout (ms) after which the idle clock should fire.
+    double faderMoved(double x, double tempo);
+    void idleTimedOut();
+    void setLooperEnable(double value);
+    void setLooperBars(double value);
+    bool playing() const { return mode == 2; }
+
+    // The whole of the "Fader" setter's own work but the hand-over to the trigger logic: the
+    // idle clock of `target` starts again from `now`.
+    void faderMoved(double x, double tempo, EngineInterface& engine, EventTarget* target, MillisecondTime now);
+
+    void resetCycle();
+
+    // Sizes the per-block signals for blocks of up to maxBlockSize samples.
+    void prepare(Index maxBlockSize);
+
+    // The looper's part of a block, in order: smoothing, bar phasor, cycle, position, reading,
+    // snapshots (scheduled on `target` at the start of the next block), writing. The loop is read
+    // over the whole block before the block writes into it.
+    void processBlock(Index n, const LooperTransport& transport, double sampleRate, double* loop, std::uint64_t frames,
+                      EngineInterface& engine, EventTarget* target, MillisecondTime blockStart);
+
+    const double* playbackSignal() const { return playback_; }
+
+    // Per-block steps, in the order the block runs them. Every output holds n samples.
+    void smoothFader(double* out, uint64_t n, double sampleRate);
+    void runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate);
+    void runCycle(const double* phase, double* out, uint64_t n);
+    void loopPosition(const double* cycleIn, double* out, uint64_t n) const;
+    static void read(const double* position, double* out, uint64_t n, const double* buffer, uint64_t frames);
+    // Calls schedule(value) for every snapshot that falls inside the block, in order.
+    template <class Schedule>
+    void takeSnapshots(const double* playback, uint64_t n, double sampleRate, Schedule&& schedule);
+    void write(const double* position, const double* smoothed, uint64_t n, double* buffer, uint64_t frames) const;
+
+private:
+    Index signalSize_ = 0;
+    double* smoothed_ = nullptr;
+    double* phase_ = nullptr;
+    double* cycle_ = nullptr;
+    double* position_ = nullptr;
+    double* playback_ = nullptr;
+};
+
+template <class Schedule>
+void FaderLooper::takeSnapshots(const double* playback, uint64_t n, double sampleRate, Schedule&& schedule)
+{
+    if (snapshotIntervalMs > 0) {
+        const double step = snapshotIntervalMs * sampleRate / 1000;
+        for (uint64_t i = 0; i < n; i++) {
+            if (static_cast<double>(sampleCount + static_cast<int64_t>(i)) >= nextSnapshot) {
+                schedule(playback[i]);
+                nextSnapshot += step;
+            }
+        }
+    }
+    sampleCount += static_cast<int64_t>(n);
+}
+
+}  // namespace patchrt

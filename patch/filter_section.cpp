@@ -1,0 +1,69 @@
+#include "patch/filter_section.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace patchrt {
+
+void FilterSection::prepare(double updateInterval) {
+    updateInterval_ = updateInterval;
+    countdown_ = 0;
+    coefficients_ = {0, 0, 0, 0, 0};
+    lastFrequency_ = lastQ_ = lastGain_ = -1;
+    lastType_ = type_;
+    forceUpdate_ = true;
+}
+
+bool FilterSection::fillCoefficients(const double* cutoff, double q, double minimumQ,
+                                     double sampleRate, double angleFactor, double* const c[5],
+                                     std::size_t n) {
+    const double maxFrequency = sampleRate * kMaxCutoffRatio;
+    const double sectionQ = q > minimumQ ? q : minimumQ;
+    constexpr double gain = 1;
+    // Until the coefficients change after the block's first sample, nothing is written.
+    bool constant = true;
+    auto write = [&](std::size_t from, std::size_t to) {
+        for (int i = 0; i < 5; ++i)
+            std::fill(c[i] + from, c[i] + to, coefficients_[static_cast<std::size_t>(i)]);
+    };
+    std::size_t k = 0;
+    while (k < n) {
+        // Samples before the next check keep the current coefficients: handle them as a run.
+        const double free = std::ceil(countdown_ - 1);
+        if (free >= 1) {
+            const std::size_t run = free < static_cast<double>(n - k) ? static_cast<std::size_t>(free) : n - k;
+            if (!constant)
+                write(k, k + run);
+            countdown_ -= static_cast<double>(run);
+            k += run;
+            continue;
+        }
+        countdown_ -= 1;
+        if (countdown_ <= 0) {
+            countdown_ = updateInterval_;
+            const double f = cutoff[k];
+            // Written so that a cutoff that is not a number lands on the 1 Hz floor.
+            const double frequency = f > maxFrequency ? maxFrequency : (f >= 1 ? f : 1.0);
+            if (forceUpdate_ || frequency != lastFrequency_ || sectionQ != lastQ_ ||
+                gain != lastGain_ || type_ != lastType_) {
+                if (constant && k > 0) {
+                    write(0, k); // the samples so far keep the old set
+                    constant = false;
+                }
+                coefficients_ = computeFilterCoefficients(frequency, sectionQ, gain, type_,
+                                                          angleFactor);
+                lastFrequency_ = frequency;
+                lastQ_ = sectionQ;
+                lastGain_ = gain;
+                lastType_ = type_;
+                forceUpdate_ = false;
+            }
+        }
+        if (!constant)
+            write(k, k + 1);
+        ++k;
+    }
+    return constant;
+}
+
+} // namespace patchrt

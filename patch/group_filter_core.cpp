@@ -1,0 +1,97 @@
+#include "patch/group_filter_core.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace patchrt {
+
+namespace {
+
+constexpr double kCutoffLow = 20;
+constexpr double kCutoffHigh = 21500;
+
+// The patch's scale: fraction of the input range raised to the exponent with its sign kept.
+double curve(double amount, double inStart, double inEnd) {
+    const double g = (amount - inStart) / (inEnd - inStart);
+    const double shaped = g >= 0 ? std::pow(g, 4) : -std::pow(-g, 4);
+    return kCutoffLow + (kCutoffHigh - kCutoffLow) * shaped;
+}
+
+double clampAmount(double v) { return std::min(100.0, std::max(0.0, v)); }
+
+} // namespace
+
+GroupFilterCore::GroupFilterCore()
+    : lowpassLine(5, 0), highpassLine(5, 0), lowpass(kFilterLowpass), highpass(kFilterHighpass) {}
+
+double GroupFilterCore::highpassCutoff(double amount) { return curve(amount, 0, 100); }
+double GroupFilterCore::lowpassCutoff(double amount) { return curve(amount, 100, 0); }
+
+void GroupFilterCore::initialize() {
+    filterInput = 0;
+    qConstant = 0.8;
+    qInput = 0;
+    minimumQ = 0.000000001;
+    angleFactor = 6.283185307179586 / 44100;
+    lowpassLine.reset(5, 0);
+    highpassLine.reset(5, 0);
+}
+
+void GroupFilterCore::prepare(double sampleRate, double blockSize) {
+    angleFactor = 6.283185307179586 / sampleRate;
+    lowpass.prepare(blockSize);
+    highpass.prepare(blockSize);
+    lowpassState[0] = lowpassState[1] = BiquadState{};
+    highpassState[0] = highpassState[1] = BiquadState{};
+}
+
+void GroupFilterCore::receiveFilter(double value, const EventPosition& at) {
+    filterInput = value;
+    const double high = clampAmount(value);
+    receiveHighpassAmount(&high, 1, at);
+    const double low = clampAmount(value * -1);
+    receiveLowpassAmount(&low, 1, at);
+}
+
+void GroupFilterCore::receiveHighpassAmount(const double* amounts, std::size_t count,
+                                            const EventPosition& at) {
+    double cutoffs[RampLine::kMaxSegments];
+    count = std::min(count, RampLine::kMaxSegments);
+    for (std::size_t i = 0; i < count; ++i)
+        cutoffs[i] = highpassCutoff(amounts[i]);
+    highpassLine.receive(cutoffs, count, at.blockStart, at.offset, at.sampleRate);
+}
+
+void GroupFilterCore::receiveLowpassAmount(const double* amounts, std::size_t count,
+                                           const EventPosition& at) {
+    double cutoffs[RampLine::kMaxSegments];
+    count = std::min(count, RampLine::kMaxSegments);
+    for (std::size_t i = 0; i < count; ++i)
+        cutoffs[i] = lowpassCutoff(amounts[i]);
+    lowpassLine.receive(cutoffs, count, at.blockStart, at.offset, at.sampleRate);
+}
+
+void GroupFilterCore::render(const double* in0, const double* in1, double* out0, double* out1,
+                             double blockStart, double sampleRate, const FilterBuffers& b,
+                             std::size_t n) {
+    lowpassLine.render(b.lowpassCutoff, n, blockStart);
+    highpassLine.render(b.highpassCutoff, n, blockStart);
+    double* const* c = b.coefficients;
+
+    if (lowpass.fillCoefficients(b.lowpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n))
+        runBiquadPairConstant(in0, in1, lowpass.coefficients(), b.channel0, b.channel1, lowpassState[0],
+                              lowpassState[1], n);
+    else
+        runBiquadPair(in0, in1, c[0], c[1], c[2], c[3], c[4], b.channel0, b.channel1, lowpassState[0],
+                      lowpassState[1], n);
+
+    // Channel 1 first: with both outputs on one scratch buffer, channel 0's result is the one kept.
+    if (highpass.fillCoefficients(b.highpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n))
+        runBiquadPairConstant(b.channel1, b.channel0, highpass.coefficients(), out1, out0, highpassState[1],
+                              highpassState[0], n);
+    else
+        runBiquadPair(b.channel1, b.channel0, c[0], c[1], c[2], c[3], c[4], out1, out0, highpassState[1],
+                      highpassState[0], n);
+}
+
+} // namespace patchrt

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+
+#include "patch/biquad.h"
+#include "patch/filter_section.h"
+#include "patch/group_voice_core.h"
+#include "patch/ramp_line.h"
+
+namespace patchrt {
+
+// Scratch signals a filter renders into; each holds at least one block.
+struct FilterBuffers {
+    double* lowpassCutoff;
+    double* highpassCutoff;
+    double* coefficients[5];
+    double* channel0; // first-section outputs of the two channels
+    double* channel1;
+};
+
+// One group's filter: a lowpass then a highpass biquad on each channel, the Filter value
+// (-100..100) sweeping one cutoff or the other along a fourth-power curve.
+class GroupFilterCore {
+public:
+    GroupFilterCore();
+
+    void initialize();
+    void prepare(double sampleRate, double blockSize);
+
+    // The Filter input: highpass amount first, then lowpass amount.
+    void receiveFilter(double value, const EventPosition& at);
+    void receiveHighpassAmount(const double* amounts, std::size_t count, const EventPosition& at);
+    void receiveLowpassAmount(const double* amounts, std::size_t count, const EventPosition& at);
+
+    // The resonance that the main patcher's set-up copies into the Q input.
+    void copyQConstantToInput() { qInput = qConstant; }
+
+    // in0/in1 and out0/out1 are the two channels; inputs and outputs may alias each other.
+    void render(const double* in0, const double* in1, double* out0, double* out1,
+                double blockStart, double sampleRate, const FilterBuffers& buffers,
+                std::size_t n);
+
+    static double highpassCutoff(double amount);
+    static double lowpassCutoff(double amount);
+
+    double filterInput = 0;
+    double qConstant = 0.8;
+    double qInput = 0;
+    double minimumQ = 0.000000001;
+    double angleFactor = 6.283185307179586 / 44100;
+    RampLine lowpassLine;
+    RampLine highpassLine;
+    FilterSection lowpass;
+    FilterSection highpass;
+    BiquadState lowpassState[2];
+    BiquadState highpassState[2];
+};
+
+} // namespace patchrt
