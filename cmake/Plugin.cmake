@@ -100,3 +100,7 @@ if(TROMVELIX_TESTS)
   enable_testing()
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/plugin ${CMAKE_BINARY_DIR}/tests/plugin)
 endif()
+
+if(WIN32)
+  include(${PROJECT_SOURCE_DIR}/cmake/PluginWindows.cmake)
+endif()

@@ -12,7 +12,7 @@ packages=(
 # Extra groups that other scripts ask for (for example the Windows cross build).
 for extra in "$@"; do
   case "$extra" in
-    --windows) packages+=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev) ;;
+    --windows) packages+=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev python3 googletest) ;;
     --scanners) packages+=(ardour) ;;
   esac
 done

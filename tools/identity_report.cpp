@@ -57,13 +57,15 @@ void writeIdentityReport (const LoadedPlugin& plugin, juce::OutputStream& out)
     const auto& d = plugin.description;
     auto& processor = *plugin.instance;
 
+    // The id is the normalised one: a VST3 class id is laid out in a different byte order on
+    // Windows, so a hash of its raw bytes would make the same plug-in look different there.
     out << "format: " << d.pluginFormatName << "\n"
         << "name: " << d.name << "\n"
         << "vendor: " << d.manufacturerName << "\n"
         << "version: " << d.version << "\n"
         << "category: " << d.category << "\n"
         << "instrument: " << yesNo (d.isInstrument) << "\n"
-        << "id: " << describeId (d.deprecatedUid) << "\n"
+        << "id: " << describeId (d.uniqueId) << "\n"
         << "processor name: " << processor.getName() << "\n"
         << "inputs: " << processor.getTotalNumInputChannels() << "\n"
         << "outputs: " << processor.getTotalNumOutputChannels() << "\n";
