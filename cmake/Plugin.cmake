@@ -23,11 +23,16 @@ juce_add_plugin(Tromvelix
   COPY_PLUGIN_AFTER_BUILD FALSE
   FORMATS VST3 VST)
 
-file(GLOB TROMVELIX_PLUGIN_SOURCES CONFIGURE_DEPENDS
+# processor/ and editor/ are foldered by topic; every source below them belongs to the plug-in.
+file(GLOB_RECURSE TROMVELIX_PLUGIN_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/processor/*.cpp
-  ${PROJECT_SOURCE_DIR}/platform/*.cpp)
-target_sources(Tromvelix PRIVATE ${TROMVELIX_PLUGIN_SOURCES})
+  ${PROJECT_SOURCE_DIR}/editor/*.cpp)
+file(GLOB TROMVELIX_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
+target_sources(Tromvelix PRIVATE ${TROMVELIX_PLUGIN_SOURCES} ${TROMVELIX_PLATFORM_SOURCES})
 target_include_directories(Tromvelix PUBLIC ${PROJECT_SOURCE_DIR})
+
+# The editor's art and typeface, embedded (cmake/Resources.cmake defines the binary-data target).
+include(${PROJECT_SOURCE_DIR}/cmake/Resources.cmake OPTIONAL)
 
 # Nothing here browses the web or talks HTTP; leaving these on would drag in WebKit and curl.
 # The VST3 build does not pose as the VST 2.4 one: both are delivered side by side. The instrument
@@ -47,6 +52,8 @@ target_link_libraries(Tromvelix
     juce::juce_audio_processors
     juce::juce_audio_formats
   PUBLIC
+    tromvelix_patch
+    tromvelix_runtime
     juce::juce_recommended_config_flags)
 
 # A VST 2.4 plug-in is found by its file name, which carries no library prefix.
@@ -99,6 +106,9 @@ target_link_libraries(tromvelix_test_host
 if(TROMVELIX_TESTS)
   enable_testing()
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/plugin ${CMAKE_BINARY_DIR}/tests/plugin)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/editor/CMakeLists.txt)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/tests/editor ${CMAKE_BINARY_DIR}/tests/editor)
+  endif()
 endif()
 
 if(WIN32)
