@@ -165,8 +165,8 @@ class Overlay:
         for rows, letters_y, name, arrow in ((L.RIGHT_TOGGLES, 432, "RIGHT", 1), (L.LEFT_TOGGLES, 544, "LEFT", -1)):
             for k, rect_ in enumerate(rows):
                 self.switch_cap(rect_, 14, L.LANES[k])
-            self.text(name, 72, letters_y + 2.5, LEGEND, "Bold", "end", 0.6)
-            ax = 76
+            self.text(name, 63, letters_y + 2.5, LEGEND, "Bold", "end", 0.6)
+            ax = 66
             # An arrow pointing the way the fader must move for this row to fire.
             if arrow > 0:
                 self.fill(f"M{ax} {letters_y - 3}L{ax + 5} {letters_y}L{ax} {letters_y + 3}Z", self.accent)

@@ -57,11 +57,51 @@ def led(res, rect_, kind, colour):
             + image(f"{res}/led_{kind}.png", x, y, w, h, ' filter="url(#tint)"'))
 
 
+def drawn_by_the_editor(ink):
+    """What the editor itself draws in ink: group names, preset name, trigger marks, gain scales."""
+    from glyphs import text_path
+    out = f'<g fill="{ink}" fill-opacity="0.5">'
+    names = ["KICK", "SNARE", "HATS", "PERCUSSION", "TOMS", "", "FX", "CLAP"]
+    # Roboto's ascent and descent (1900 and 500 units of 2048) make up the framework's font height.
+    em13, ascent13 = 13 * 2048 / 2400, 13 * 1900 / 2400
+    for k, name in enumerate(names):
+        if name:
+            x = L.GROUP_X[k]
+            d = text_path(name, 0, 9.5 + ascent13, em13, "Regular", "start", 13 * 0.16)
+            out += f'<path transform="translate({x + 7} 264) rotate(-90)" d="{d}"/>'
+    em14 = 14 * 2048 / 2400
+    px, py, pw, ph = L.PRESET_NAME
+    out += f'<path d="{text_path("KICK ROOM*", px + pw, py + ph / 2 + 14 * 0.3, em14, "Regular", "end", 1.4)}"/>'
+    out += "</g>"
+    x, y, w, h = L.TRIG_POINTS
+    marks = ""
+    for k in range(8):
+        t = 2 if k in (0, 7) else 1
+        s_k = 4 * k if k < 4 else 28 - 4 * k
+        px_ = math.floor(w * (2 * k + 1) / 16) + x
+        marks += f'<path d="M{px_} {y + h / 2 - 8}V{y + s_k}M{px_} {y + h / 2 + 8}V{y + h - s_k}" stroke-width="{t}"/>'
+    out += f'<g stroke="{ink}" stroke-opacity="0.5">{marks}</g>'
+    ticks = ""
+    for sx, sy, sw, sh in L.GAIN_SCALES:
+        skew = 1 / 0.3
+        for v in range(-72, 7, 6):
+            ty = sh - math.trunc(((v + 72) / 78) ** skew * sh)
+            if ty <= sh - 8:
+                ticks += f'<rect x="{sx + 4}" y="{sy + ty}" width="{sw // 2 - 8}" height="1" fill-opacity="0.25"/>'
+        for v in range(-69, 6, 6):
+            ty = sh - math.trunc(((v + 72) / 78) ** skew * sh)
+            if ty <= sh - 8:
+                ticks += f'<rect x="{sx}" y="{sy + ty}" width="{sw // 2 - 4}" height="1" fill-opacity="0.5"/>'
+    out += f'<g fill="{ink}">{ticks}</g>'
+    return out
+
+
 def preview(res, theme, debug):
     body = [f'<defs><filter id="tint"><feFlood flood-color="{LED[theme]}"/>'
             '<feComposite in2="SourceAlpha" operator="in"/></filter></defs>',
             image(f"{res}/background_{theme}.png", 0, 0, 416, 576),
-            image(f"{res}/overlay_{theme}.svg", 0, 0, 416, 576, ' opacity="0.5"')]
+            image(f"{res}/overlay_{theme}.svg", 0, 0, 416, 576, ' opacity="0.5"'),
+            drawn_by_the_editor("#FFFFFF" if theme == "dark" else "#000000")]
     for k in range(8):
         body.append(rotary(res, L.GROUP_FILTER[k], 0.5 + 0.06 * (k - 4)))
         body.append(rotary(res, L.GROUP_PITCH[k], k / 7))
