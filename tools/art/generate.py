@@ -8,6 +8,7 @@ drawings behind the bitmaps go into OUT_DIR, from where render.sh rasterises the
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from background import background_svg  # noqa: E402

@@ -209,7 +209,7 @@ class Overlay:
         for rect_, letter in zip(L.SHAKE_TOGGLES, "LR"):
             self.switch_cap(rect_, 12)
             sx, sy = L.centre(rect_)
-            self.text(letter, sx + 3, 513, LEGEND, "Bold", "middle", 0)
+            self.text(letter, sx, 513, LEGEND, "Bold", "middle", 0)
 
     def quantize(self):
         self.frame(296, 281, 100, 87, "QUANTIZE")
