@@ -7,6 +7,7 @@
 
 namespace {
 
+using tromvelix::test::mouseEventOn;
 using tromvelix::test::MouseDriver;
 using tromvelix::test::renderComponent;
 
@@ -17,15 +18,6 @@ bool isFullyTransparent(const juce::Image& image)
             if (image.getPixelAt(x, y).getAlpha() != 0)
                 return false;
     return true;
-}
-
-juce::MouseEvent eventOn(juce::Component& component, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, {},
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false);
 }
 
 TEST(CommonButtonTextArea, IsInsetByEightPixelsAndNeverNegative)
@@ -51,7 +43,7 @@ TEST(CommonButtonPaint, FillsByStateAndDrawsTheTextInsideItsArea)
 {
     CommonButton button("Save");
     button.setBounds(0, 0, 80, 32);
-    const auto origin = eventOn(button, {4.0f, 4.0f});
+    const auto origin = mouseEventOn(button, {4.0f, 4.0f});
 
     const auto idle = renderComponent(button);
     EXPECT_EQ(idle.getPixelAt(1, 1).getAlpha(), 0);
@@ -87,7 +79,7 @@ TEST(CommonButtonPaint, TooSmallAButtonDrawsNoText)
 {
     CommonButton button("Text");
     button.setBounds(0, 0, 15, 15);
-    button.mouseDown(eventOn(button, {2.0f, 2.0f}));
+    button.mouseDown(mouseEventOn(button, {2.0f, 2.0f}));
     const auto image = renderComponent(button);
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
@@ -99,7 +91,7 @@ TEST(CommonButtonTransparentPaint, DrawsNothingInAnyState)
     CommonButtonTransparent button;
     button.setBounds(0, 0, 24, 24);
     EXPECT_EQ(button.getText(), "null");
-    const auto at = eventOn(button, {3.0f, 3.0f});
+    const auto at = mouseEventOn(button, {3.0f, 3.0f});
     EXPECT_TRUE(isFullyTransparent(renderComponent(button)));
     button.mouseEnter(at);
     EXPECT_TRUE(isFullyTransparent(renderComponent(button)));

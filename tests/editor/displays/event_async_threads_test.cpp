@@ -20,6 +20,7 @@ TEST(EventAsyncThreads, PostFromAnotherThreadDoesNotWaitForTheMessageThread)
     std::atomic<bool> inCallback{false};
     std::atomic<bool> posterDone{false};
     std::atomic<int> calls{0};
+    std::atomic<bool> postedDuringCall{false};
     EventAsync async([&] {
         ++calls;
         inCallback = true;
@@ -27,6 +28,8 @@ TEST(EventAsyncThreads, PostFromAnotherThreadDoesNotWaitForTheMessageThread)
         const auto start = juce::Time::getMillisecondCounterHiRes();
         while (!posterDone && juce::Time::getMillisecondCounterHiRes() - start < patienceMs)
             std::this_thread::yield();
+        if (posterDone)
+            postedDuringCall = true;
     });
 
     async.post();
@@ -39,7 +42,7 @@ TEST(EventAsyncThreads, PostFromAnotherThreadDoesNotWaitForTheMessageThread)
     });
     ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 0; }, patienceMs));
     poster.join();
-    EXPECT_TRUE(posterDone.load());
+    EXPECT_TRUE(postedDuringCall.load());
 
     // The posts made during the call give exactly one more call.
     ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 1; }, patienceMs));

@@ -6,6 +6,11 @@
 
 namespace tromvelix::test {
 
+// A mouse event at a position on a component, for calling its mouse handlers directly (no window
+// needed): the main mouse source, no pressure or tilt, the press at the same place and time.
+juce::MouseEvent mouseEventOn(juce::Component& component, juce::Point<float> position,
+                              juce::ModifierKeys modifiers = {}, int numberOfClicks = 1);
+
 // Shows a component in a real desktop window (an X server is needed: the window tests run under
 // xvfb-run) and drives the framework's main mouse through the window's peer, so that enter, exit,
 // drag and release reach components exactly as a user's mouse would. Positions are in the shown
