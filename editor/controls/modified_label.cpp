@@ -8,11 +8,7 @@ ModifiedLabel::ModifiedLabel()
     onEditorHide = [this] { editorWasHidden(); };
 }
 
-ModifiedLabel::~ModifiedLabel()
-{
-    onEditorShow = nullptr;
-    onEditorHide = nullptr;
-}
+ModifiedLabel::~ModifiedLabel() = default;
 
 void ModifiedLabel::setTextWithFont(const juce::Font& font, juce::uint32 argb, int justification,
                                     const juce::String& text)

@@ -71,30 +71,6 @@ TEST_F(ModifiedLabelTest, SetTextWithFontWithAnEmptyTextKeepsTheText)
     EXPECT_GT(largestAlphaOfOwnPaint(label), 200);
 }
 
-TEST_F(ModifiedLabelTest, ADiscardedEditKeepsTheOldText)
-{
-    label.setColour(0xFFFFFFFFu);
-    label.showEditor();
-    ASSERT_NE(label.getCurrentTextEditor(), nullptr);
-    label.getCurrentTextEditor()->setText("Thrown away", true);
-    label.hideEditor(true);
-    EXPECT_FALSE(label.getLook().isHidden());
-    EXPECT_EQ(label.getText(), "Group 1");
-}
-
-TEST(ModifiedLabelLifetime, LeavesNoLookBehindOnItsParentsChildren)
-{
-    // Destroyed while its editor is open: the look must come off before it dies.
-    juce::Component parent;
-    {
-        ModifiedLabel label;
-        parent.addAndMakeVisible(label);
-        label.setBounds(0, 0, 50, 20);
-        label.showEditor();
-    }
-    EXPECT_EQ(parent.getNumChildComponents(), 0);
-}
-
 // Editing needs keyboard focus, which only a shown window has: without it the label closes its
 // editor at the first change.
 class WindowModifiedLabel : public ModifiedLabelTest {
@@ -141,6 +117,33 @@ TEST_F(WindowModifiedLabel, OwnTextIsHiddenWhileEditingAndShownAgainAfter)
     EXPECT_FALSE(label.getLook().isHidden());
     EXPECT_EQ(label.getText(), "Snares");
     EXPECT_GT(largestAlphaOfOwnPaint(label), 200);
+}
+
+TEST_F(WindowModifiedLabel, ADiscardedEditKeepsTheOldText)
+{
+    tromvelix::test::MouseDriver window(host);
+    label.setColour(0xFFFFFFFFu);
+    label.showEditor();
+    ASSERT_NE(label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText("Thrown away", true);
+    label.hideEditor(true);
+    EXPECT_FALSE(label.getLook().isHidden());
+    EXPECT_EQ(label.getText(), "Group 1");
+}
+
+TEST(WindowModifiedLabelLifetime, GoesWithItsEditorOpen)
+{
+    // Destroyed while its editor is open: the look must come off before it dies.
+    juce::Component parent;
+    parent.setBounds(100, 100, 80, 40);
+    tromvelix::test::MouseDriver window(parent);
+    {
+        ModifiedLabel label;
+        parent.addAndMakeVisible(label);
+        label.setBounds(0, 0, 50, 20);
+        label.showEditor();
+    }
+    EXPECT_EQ(parent.getNumChildComponents(), 0);
 }
 
 } // namespace
