@@ -135,6 +135,8 @@ StereoSound hat (const HatSettings& s)
     double phases[6] = {};
     auto bandL = Biquad::bandpass (s.bandHz, 0.9), bandR = Biquad::bandpass (s.bandHz * 1.04, 0.9);
     auto highL = Biquad::highpass (6500.0, 0.7), highR = Biquad::highpass (6500.0, 0.7);
+    // The naive square waves fold back above the audio band; keep the top octave gentle.
+    auto topL = Biquad::lowpass (15000.0, 0.7), topR = Biquad::lowpass (15000.0, 0.7);
     for (std::size_t i = 0; i < sound.frames(); ++i)
     {
         const double t = seconds (i);
@@ -149,8 +151,8 @@ StereoSound hat (const HatSettings& s)
         double nl, nr;
         noise.next (nl, nr);
         const double envelope = decay (t, s.decayTime) * (1.0 - decay (t, 0.0004));
-        sound.left[i] = static_cast<float> (highL.process (bandL.process (0.6 * metal + 0.5 * nl)) * envelope);
-        sound.right[i] = static_cast<float> (highR.process (bandR.process (0.6 * metal + 0.5 * nr)) * envelope);
+        sound.left[i] = static_cast<float> (topL.process (highL.process (bandL.process (0.6 * metal + 0.5 * nl))) * envelope);
+        sound.right[i] = static_cast<float> (topR.process (highR.process (bandR.process (0.6 * metal + 0.5 * nr))) * envelope);
     }
     return sound;
 }
@@ -184,7 +186,7 @@ StereoSound tom (const TomSettings& s)
 StereoSound deepKick() { return kick ({ 55.0, 140.0, 0.030, 0.012, 0.38, 0.85, 1.3, 0.20, 11 }); }
 StereoSound punchKick() { return kick ({ 65.41, 190.0, 0.020, 0.006, 0.19, 0.55, 2.4, 0.35, 12 }); }
 
-StereoSound fatSnare() { return snare ({ 185.0, 0.07, 0.15, 0.75, 9000.0, 0.5, 21 }); }
+StereoSound fatSnare() { return snare ({ 185.0, 0.07, 0.11, 0.8, 9000.0, 0.45, 21 }); }
 StereoSound tightSnare() { return snare ({ 230.0, 0.045, 0.085, 0.9, 12000.0, 0.35, 22 }); }
 
 StereoSound handClap()
