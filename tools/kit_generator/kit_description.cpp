@@ -45,14 +45,14 @@ const std::array<KitSample, 28> samples { {
     { "SHAKEB_L", "tambourine, down stroke", tambourineDown, shakers, -11.0, -0.55, 0.0 },
     { "SHAKEB_R", "tambourine, up stroke", tambourineUp, shakers, -9.0, 0.55, 0.0 },
 
-    { "COUNTA_1", "\"one\", low voice", count<1, CountVoice::low>, countA, -5.0, -0.15, 0.0 },
-    { "COUNTA_2", "\"two\", low voice", count<2, CountVoice::low>, countA, -3.0, -0.15, 0.0 },
-    { "COUNTA_3", "\"three\", low voice", count<3, CountVoice::low>, countA, -5.0, -0.15, 0.0 },
-    { "COUNTA_4", "\"four\", low voice", count<4, CountVoice::low>, countA, -5.0, -0.15, 0.0 },
-    { "COUNTB_1", "\"one\", high voice", count<1, CountVoice::high>, countB, -5.0, 0.15, 0.0 },
-    { "COUNTB_2", "\"two\", high voice", count<2, CountVoice::high>, countB, -3.0, 0.15, 0.0 },
-    { "COUNTB_3", "\"three\", high voice", count<3, CountVoice::high>, countB, -5.0, 0.15, 0.0 },
-    { "COUNTB_4", "\"four\", high voice", count<4, CountVoice::high>, countB, -5.0, 0.15, 0.0 },
+    { "COUNTA_1", "\"one\", low voice", count<1, CountVoice::low>, countA, -4.0, -0.15, 0.0 },
+    { "COUNTA_2", "\"two\", low voice", count<2, CountVoice::low>, countA, -4.0, -0.15, 0.0 },
+    { "COUNTA_3", "\"three\", low voice", count<3, CountVoice::low>, countA, -4.0, -0.15, 0.0 },
+    { "COUNTA_4", "\"four\", low voice", count<4, CountVoice::low>, countA, -4.0, -0.15, 0.0 },
+    { "COUNTB_1", "\"one\", high voice", count<1, CountVoice::high>, countB, -4.0, 0.15, 0.0 },
+    { "COUNTB_2", "\"two\", high voice", count<2, CountVoice::high>, countB, -4.0, 0.15, 0.0 },
+    { "COUNTB_3", "\"three\", high voice", count<3, CountVoice::high>, countB, -4.0, 0.15, 0.0 },
+    { "COUNTB_4", "\"four\", high voice", count<4, CountVoice::high>, countB, -4.0, 0.15, 0.0 },
 } };
 
 const std::array<const char*, 8> groupNames { "Kicks", "Snares", "Hats", "Toms", "Perc", "Shakers", "Count A", "Count B" };
