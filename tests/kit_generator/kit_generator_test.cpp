@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -53,8 +54,10 @@ class KitGeneratorTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // CTest runs each case in its own process, several at once: every process gets its own folder.
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        root = fs::temp_directory_path() / ("tromvelix_kit_generator_test_" + std::to_string (stamp));
+        root = fs::temp_directory_path()
+               / ("tromvelix_kit_generator_test_" + std::to_string (stamp) + "_" + std::to_string (std::random_device()()));
         fs::create_directories (root);
         firstRunStatus = runGenerator (quoted (root / "first"));
         secondRunStatus = runGenerator (quoted (root / "second"));
