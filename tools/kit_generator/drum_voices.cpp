@@ -186,8 +186,8 @@ StereoSound tom (const TomSettings& s)
 StereoSound deepKick() { return kick ({ 55.0, 140.0, 0.030, 0.012, 0.38, 0.85, 1.3, 0.20, 11 }); }
 StereoSound punchKick() { return kick ({ 65.41, 190.0, 0.020, 0.006, 0.19, 0.55, 2.4, 0.35, 12 }); }
 
-StereoSound fatSnare() { return snare ({ 185.0, 0.07, 0.11, 0.8, 9000.0, 0.45, 21 }); }
-StereoSound tightSnare() { return snare ({ 230.0, 0.045, 0.085, 0.9, 12000.0, 0.35, 22 }); }
+StereoSound fatSnare() { return snare ({ 196.0, 0.07, 0.11, 0.8, 9000.0, 0.45, 21 }); }
+StereoSound tightSnare() { return snare ({ 220.0, 0.045, 0.085, 0.9, 12000.0, 0.35, 22 }); }
 
 StereoSound handClap()
 {
@@ -236,7 +236,7 @@ StereoSound rimClick()
     return renderMono (0.12, [&] (double t)
     {
         high += 2.0 * pi * 1760.0 / sampleRate;
-        low += 2.0 * pi * 493.88 / sampleRate;
+        low += 2.0 * pi * 523.25 / sampleRate;
         const double crack = crackFilter.process (noise.bipolar()) * decay (t, 0.004) * 2.0;
         return drive (crack + 0.6 * std::sin (high) * decay (t, 0.010) + 0.5 * std::sin (low) * decay (t, 0.018), 1.5);
     });

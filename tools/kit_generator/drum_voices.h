@@ -9,8 +9,8 @@ namespace kitgen
 {
 StereoSound deepKick();        // A1 body, long boom
 StereoSound punchKick();       // C2 body, short and driven
-StereoSound fatSnare();        // 185 Hz body, wide noise
-StereoSound tightSnare();      // 230 Hz body, bright short noise
+StereoSound fatSnare();        // G3 body, wide noise
+StereoSound tightSnare();      // A3 body, bright short noise
 StereoSound handClap();        // four quick bursts and a short room tail
 StereoSound closedHat();
 StereoSound tightHat();        // shorter and brighter than closedHat
@@ -19,7 +19,7 @@ StereoSound openHat();
 StereoSound lowTom();          // A2
 StereoSound midTom();          // D3
 StereoSound highTom();         // G3
-StereoSound rimClick();
+StereoSound rimClick();        // C5 and A6 tones under the crack
 StereoSound cowbell();         // D5 and A5 partials
 StereoSound blip();            // E5 sine ping
 StereoSound zapDrop();         // falls from A5 to A2
