@@ -14,6 +14,9 @@ for extra in "$@"; do
   case "$extra" in
     --windows) packages+=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine dpkg-dev python3 googletest) ;;
     --scanners) packages+=(ardour) ;;
+    # For listening to the default kit by measurement: levels and spectra, and a recogniser that
+    # says which word each count sample sounds like. Not needed to build or test.
+    --listen) packages+=(sox pocketsphinx pocketsphinx-en-us) ;;
   esac
 done
 

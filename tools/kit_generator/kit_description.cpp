@@ -22,37 +22,37 @@ StereoSound count() { return spokenCount (number, voice); }
 // groups so that a quick sweep does not cut a hit off with the next one; hats share a group so
 // that a closed hat chokes the open one, as on a kit.
 const std::array<KitSample, 28> samples { {
-    { "TRIG_01L", "zap falling from A5 to A2", zapDrop, percussion, -14.0, -0.15, 0.0 },
-    { "TRIG_02L", "E5 blip", blip, toms, -12.0, -0.45, 0.0 },
-    { "TRIG_03L", "cowbell", cowbell, percussion, -9.0, -0.35, 0.0 },
-    { "TRIG_04L", "tight snare", tightSnare, snares, -8.0, -0.05, 0.0 },
-    { "TRIG_05L", "pedal hat", pedalHat, hats, -13.0, -0.3, 0.0 },
-    { "TRIG_06L", "high tom, G3", highTom, toms, -11.0, 0.4, 0.0 },
-    { "TRIG_07L", "open hat", openHat, hats, -16.0, -0.25, 0.0 },
-    { "TRIG_08L", "punchy kick, C2", punchKick, kicks, -8.0, 0.0, 0.0 },
+    { "TRIG_01L", zapDrop, percussion, -14.0, -0.15, 0.0 },  // A5 down to A2
+    { "TRIG_02L", blip, toms, -12.0, -0.45, 0.0 },  // E5
+    { "TRIG_03L", cowbell, percussion, -9.0, -0.35, 0.0 },
+    { "TRIG_04L", tightSnare, snares, -8.0, -0.05, 0.0 },
+    { "TRIG_05L", pedalHat, hats, -13.0, -0.3, 0.0 },
+    { "TRIG_06L", highTom, toms, -11.0, 0.4, 0.0 },  // G3
+    { "TRIG_07L", openHat, hats, -16.0, -0.25, 0.0 },
+    { "TRIG_08L", punchKick, kicks, -8.0, 0.0, 0.0 },  // C2
 
-    { "TRIG_01R", "deep kick, A1", deepKick, kicks, -7.0, 0.0, 0.0 },
-    { "TRIG_02R", "closed hat", closedHat, hats, -10.0, 0.3, 0.0 },
-    { "TRIG_03R", "low tom, A2", lowTom, toms, -10.0, -0.3, 0.0 },
-    { "TRIG_04R", "rim click", rimClick, percussion, -9.0, 0.25, 0.0 },
-    { "TRIG_05R", "fat snare", fatSnare, snares, -7.0, 0.05, 0.0 },
-    { "TRIG_06R", "mid tom, D3", midTom, toms, -10.0, 0.15, 0.0 },
-    { "TRIG_07R", "tight hat", tightHat, hats, -11.0, 0.35, 0.0 },
-    { "TRIG_08R", "hand clap", handClap, snares, -7.0, 0.1, 0.0 },
+    { "TRIG_01R", deepKick, kicks, -7.0, 0.0, 0.0 },  // A1
+    { "TRIG_02R", closedHat, hats, -10.0, 0.3, 0.0 },
+    { "TRIG_03R", lowTom, toms, -10.0, -0.3, 0.0 },  // A2
+    { "TRIG_04R", rimClick, percussion, -9.0, 0.25, 0.0 },
+    { "TRIG_05R", fatSnare, snares, -7.0, 0.05, 0.0 },
+    { "TRIG_06R", midTom, toms, -10.0, 0.15, 0.0 },  // D3
+    { "TRIG_07R", tightHat, hats, -11.0, 0.35, 0.0 },
+    { "TRIG_08R", handClap, snares, -7.0, 0.1, 0.0 },
 
-    { "SHAKEA_L", "bead shaker, down stroke", beadShakerDown, shakers, -13.0, -0.4, 0.0 },
-    { "SHAKEA_R", "bead shaker, up stroke", beadShakerUp, shakers, -13.0, 0.4, 0.0 },
-    { "SHAKEB_L", "tambourine, down stroke", tambourineDown, shakers, -15.0, -0.55, 0.0 },
-    { "SHAKEB_R", "tambourine, up stroke", tambourineUp, shakers, -13.0, 0.55, 0.0 },
+    { "SHAKEA_L", beadShakerDown, shakers, -13.0, -0.4, 0.0 },
+    { "SHAKEA_R", beadShakerUp, shakers, -13.0, 0.4, 0.0 },
+    { "SHAKEB_L", tambourineDown, shakers, -15.0, -0.55, 0.0 },
+    { "SHAKEB_R", tambourineUp, shakers, -13.0, 0.55, 0.0 },
 
-    { "COUNTA_1", "\"one\", low voice", count<1, CountVoice::low>, countA, -8.0, -0.15, 0.0 },
-    { "COUNTA_2", "\"two\", low voice", count<2, CountVoice::low>, countA, -8.0, -0.15, 0.0 },
-    { "COUNTA_3", "\"three\", low voice", count<3, CountVoice::low>, countA, -8.0, -0.15, 0.0 },
-    { "COUNTA_4", "\"four\", low voice", count<4, CountVoice::low>, countA, -8.0, -0.15, 0.0 },
-    { "COUNTB_1", "\"one\", high voice", count<1, CountVoice::high>, countB, -8.0, 0.15, 0.0 },
-    { "COUNTB_2", "\"two\", high voice", count<2, CountVoice::high>, countB, -8.0, 0.15, 0.0 },
-    { "COUNTB_3", "\"three\", high voice", count<3, CountVoice::high>, countB, -8.0, 0.15, 0.0 },
-    { "COUNTB_4", "\"four\", high voice", count<4, CountVoice::high>, countB, -8.0, 0.15, 0.0 },
+    { "COUNTA_1", count<1, CountVoice::low>, countA, -8.0, -0.15, 0.0 },
+    { "COUNTA_2", count<2, CountVoice::low>, countA, -8.0, -0.15, 0.0 },
+    { "COUNTA_3", count<3, CountVoice::low>, countA, -8.0, -0.15, 0.0 },
+    { "COUNTA_4", count<4, CountVoice::low>, countA, -8.0, -0.15, 0.0 },
+    { "COUNTB_1", count<1, CountVoice::high>, countB, -8.0, 0.15, 0.0 },
+    { "COUNTB_2", count<2, CountVoice::high>, countB, -8.0, 0.15, 0.0 },
+    { "COUNTB_3", count<3, CountVoice::high>, countB, -8.0, 0.15, 0.0 },
+    { "COUNTB_4", count<4, CountVoice::high>, countB, -8.0, 0.15, 0.0 },
 } };
 
 const std::array<const char*, 8> groupNames { "Kicks", "Snares", "Hats", "Toms", "Perc", "Shakers", "Count A", "Count B" };

@@ -13,7 +13,6 @@ namespace kitgen
 struct KitSample
 {
     const char* id;           // sample-buffer id, also the WAV file's name
-    const char* sound;        // what it is, for people reading the table
     StereoSound (*make)();
     int group;                // 1 .. 8; one voice per group, so a new sample cuts the group's last one
     double gainDb;
