@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds both plug-ins and installs them for this user.
+# Installs what is needed, builds both plug-ins and installs them for this user, and installs the
+# default kit into the machine's kit library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,3 +9,4 @@ cmake --build build
 if [ -x scripts/install-plugins.sh ]; then
   scripts/install-plugins.sh build
 fi
+scripts/install-kit.sh

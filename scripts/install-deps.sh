@@ -16,6 +16,9 @@ for extra in "$@"; do
     --scanners) packages+=(ardour) ;;
     --display) packages+=(xvfb xauth xdotool x11-utils) ;;
     --art) packages+=(librsvg2-bin python3 python3-fonttools fonts-roboto-unhinted) ;;
+    # For listening to the default kit by measurement: levels and spectra, and a recogniser that
+    # says which word each count sample sounds like. Not needed to build or test.
+    --listen) packages+=(sox pocketsphinx pocketsphinx-en-us) ;;
   esac
 done
 
