@@ -1,0 +1,88 @@
+#include "processor/state/tree_text.h"
+
+namespace
+{
+bool withinElementBound (const char* text, size_t size)
+{
+    int opened = 0;
+    for (size_t i = 0; i < size; ++i)
+        if (text[i] == '<' && (i + 1 >= size || text[i + 1] != '/'))
+            if (++opened > maxTreeTextElements)
+                return false;
+    return true;
+}
+} // namespace
+
+juce::String treeToXmlText (const juce::ValueTree& tree)
+{
+    if (auto xml = tree.createXml())
+        return xml->toString();
+    return {};
+}
+
+juce::ValueTree treeFromXmlBytes (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > maxTreeTextBytes)
+        return {};
+
+    const auto* text = static_cast<const char*> (data);
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) size) || ! withinElementBound (text, size))
+        return {};
+
+    auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size));
+    if (xml == nullptr)
+        return {};
+    return juce::ValueTree::fromXml (*xml);
+}
+
+juce::ValueTree readTreeFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) maxTreeTextBytes)
+        return {};
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {};
+
+    // The file may grow between the size check and the read: read one byte past the bound so
+    // that a file grown too large is still refused.
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (juce::int64) maxTreeTextBytes + 1);
+    return treeFromXmlBytes (bytes.getData(), bytes.getSize());
+}
+
+bool fileHoldsNoReadableTree (const juce::File& file)
+{
+    return file.exists() && ! readTreeFile (file).isValid();
+}
+
+bool writeTreeFile (const juce::ValueTree& tree, const juce::File& target)
+{
+    const auto xml = tree.createXml();
+    if (xml == nullptr || target == juce::File() || target.isDirectory())
+        return false;
+
+    // Named so that no listing of presets or settings mistakes a left-over for the real thing.
+    const auto temporary = target.getParentDirectory()
+                               .getNonexistentChildFile (target.getFileName() + ".writing", ".tmp", false);
+    bool written = false;
+    {
+        juce::FileOutputStream out (temporary);
+        if (out.openedOk())
+        {
+            out.setPosition (0);
+            out.truncate();
+            xml->writeTo (out);
+            out.flush();
+            written = out.getStatus().wasOk();
+        }
+    }
+
+    // replaceFileIn swaps the new file in with a single rename when the target exists, so there
+    // is never a moment without a whole file at the target's path.
+    if (written && temporary.replaceFileIn (target))
+        return true;
+
+    temporary.deleteFile();
+    return false;
+}
