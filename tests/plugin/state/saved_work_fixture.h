@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <tuple>
 
 namespace juce
@@ -15,6 +16,8 @@ namespace juce
 // The framework's own step of its message loop (the loop that runs for a limited time is not
 // built into plug-ins).
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+
+inline void PrintTo (const File& file, std::ostream* out) { *out << '"' << file.getFullPathName() << '"'; }
 } // namespace juce
 
 // What the saved-work tests share: a message thread (this one), both shell folders pointed into a
