@@ -52,7 +52,10 @@ juce::File PluginSettings::getSettingsFile()
 
 juce::File PluginSettings::getUnreadableCopyFile (const juce::File& settingsFile)
 {
-    return settingsFile.getSiblingFile ("settings (unreadable).xml").getNonexistentSibling (true);
+    auto copy = settingsFile.getSiblingFile ("settings (unreadable).xml");
+    for (int number = 2; copy.exists(); ++number)
+        copy = settingsFile.getSiblingFile ("settings (unreadable " + juce::String (number) + ").xml");
+    return copy;
 }
 
 juce::ValueTree PluginSettings::readSettings (const juce::File& file)

@@ -28,7 +28,7 @@ public:
     static juce::File getSettingsFile();
 
     // Where an unreadable settings file is kept before it is written over: the first free name
-    // of "settings (unreadable).xml", "settings (unreadable) (2).xml", ... beside it.
+    // of "settings (unreadable).xml", "settings (unreadable 2).xml", ... beside it.
     static juce::File getUnreadableCopyFile (const juce::File& settingsFile);
 
     // The tree a settings file gives: its content, or the default tree when it is missing or

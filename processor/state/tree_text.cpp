@@ -11,6 +11,15 @@ bool withinElementBound (const char* text, size_t size)
                 return false;
     return true;
 }
+
+// The parser accepts a document that stops inside its root's opening tag as a root without
+// children; a whole document ends with the closing '>' of its root.
+bool endsLikeAWholeDocument (const char* text, size_t size)
+{
+    while (size > 0 && (juce::CharacterFunctions::isWhitespace (text[size - 1]) || text[size - 1] == 0))
+        --size;
+    return size > 0 && text[size - 1] == '>';
+}
 } // namespace
 
 juce::String treeToXmlText (const juce::ValueTree& tree)
@@ -26,7 +35,8 @@ juce::ValueTree treeFromXmlBytes (const void* data, size_t size)
         return {};
 
     const auto* text = static_cast<const char*> (data);
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) size) || ! withinElementBound (text, size))
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) size) || ! withinElementBound (text, size)
+        || ! endsLikeAWholeDocument (text, size))
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size));

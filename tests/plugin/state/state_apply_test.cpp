@@ -196,6 +196,7 @@ TEST_F (StateApplyTest, DamagedOrHostileStatesChangeNothing)
         { "not XML", "TROMVELIX Gain=-20" },
         { "cut inside an element", good.substr (0, good.size() / 2) },
         { "cut before the closing tag", good.substr (0, good.size() - 14) },
+        { "cut inside the root's opening tag", good.substr (0, good.find ("kit=")) },
         { "a word for a value", withValue ("abc") },
         { "a comma decimal point", withValue ("0,1") },
         { "an empty value", withValue ("") },
