@@ -164,6 +164,7 @@ TEST_F (StateApplyTest, OutOfRangeValuesAreConstrainedAndCapturedConstrained)
         SCOPED_TRACE (juce::String (c.id) + " = " + c.value);
         SmallParameterProcessor p;
         p.set (c.id, c.expected); // already there: the parameter itself does not change
+        p.captureState();         // and the tree has caught up with it
         const auto params = std::string ("  <PARAM id=\"") + c.id + "\" value=\"" + c.value + "\"/>\r\n";
         ASSERT_TRUE (p.applyState (stateFromBlob (blobOf (stateText (params)))));
         EXPECT_EQ (p.valueOf (c.id), c.expected);
