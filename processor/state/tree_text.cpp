@@ -1,5 +1,7 @@
 #include "processor/state/tree_text.h"
 
+#include <set>
+
 namespace
 {
 bool withinElementBound (const char* text, size_t size)
@@ -19,6 +21,19 @@ bool endsLikeAWholeDocument (const char* text, size_t size)
     while (size > 0 && (juce::CharacterFunctions::isWhitespace (text[size - 1]) || text[size - 1] == 0))
         --size;
     return size > 0 && text[size - 1] == '>';
+}
+// XML forbids an attribute twice in one element; the tree would keep both and a later write only
+// one of them, so what was read and what is written back would differ.
+bool hasRepeatedProperty (const juce::ValueTree& tree)
+{
+    std::set<juce::Identifier> names;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (! names.insert (tree.getPropertyName (i)).second)
+            return true;
+    for (const auto& child : tree)
+        if (hasRepeatedProperty (child))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -42,7 +57,8 @@ juce::ValueTree treeFromXmlBytes (const void* data, size_t size)
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size));
     if (xml == nullptr)
         return {};
-    return juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
+    return hasRepeatedProperty (tree) ? juce::ValueTree() : tree;
 }
 
 juce::ValueTree readTreeFile (const juce::File& file)

@@ -206,6 +206,7 @@ TEST_F (StateApplyTest, DamagedOrHostileStatesChangeNothing)
         { "too large for a double", withValue ("1e999") },
         { "hexadecimal", withValue ("0x1") },
         { "trailing text", withValue ("0.1abc") },
+        { "an attribute given twice", stateText ("  <PARAM id=\"Gain\" value=\"-51.0\" value=\"6.0\"/>\r\n") },
         { "not UTF-8", good.substr (0, 60) + "\xff\xfe" + good.substr (60) },
         { "nested a hundred thousand deep", deep },
         { "too many elements", wide },
