@@ -60,7 +60,11 @@ juce::File PluginSettings::getUnreadableCopyFile (const juce::File& settingsFile
 
 juce::ValueTree PluginSettings::readSettings (const juce::File& file)
 {
-    auto settings = readTreeFile (file);
+    return withDefaults (readTreeFile (file));
+}
+
+juce::ValueTree PluginSettings::withDefaults (juce::ValueTree settings)
+{
     if (! settings.isValid())
         settings = juce::ValueTree (settingsType);
     if (! settings.hasProperty (midiNotesKey))

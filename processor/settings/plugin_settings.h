@@ -35,6 +35,10 @@ public:
     // unreadable, with the default "midiNotes" added when it has none.
     static juce::ValueTree readSettings (const juce::File& file);
 
+    // A tree read from a settings file completed as readSettings completes it: the default tree
+    // for an invalid one, the default "midiNotes" added when absent.
+    static juce::ValueTree withDefaults (juce::ValueTree settings);
+
     // The numbers in a note-map text: tokens split at spaces, tabs, carriage returns and line
     // feeds (double quotes keep a token together), each worth its leading number or 0.
     static juce::Array<float> parseMidiNotes (const juce::String& text);

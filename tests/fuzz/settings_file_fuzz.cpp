@@ -12,12 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static juce::ScopedJuceInitialiser_GUI juce;
-    static const auto file = juce::File::createTempFile ("settings.xml");
 
-    if (! file.replaceWithData (data, size))
-        std::abort();
-
-    auto settings = PluginSettings::readSettings (file);
+    // The bytes as readSettings gets them from the file (the file itself is left out: writing
+    // one per input would leave the fuzzer waiting on the disk).
+    auto settings = PluginSettings::withDefaults (treeFromXmlBytes (data, size));
     if (! settings.isValid() || ! settings.hasProperty ("midiNotes"))
         std::abort();
     PluginSettings::parseMidiNotes (settings["midiNotes"].toString());
