@@ -46,12 +46,25 @@ PresetUiController::~PresetUiController()
     stopTimer();
 }
 
+std::optional<juce::File> PresetUiController::getCurrentPreset() const
+{
+    const std::lock_guard<std::mutex> lock (currentPresetLock);
+    return currentPreset;
+}
+
+void PresetUiController::setCurrentPreset (std::optional<juce::File> preset)
+{
+    const std::lock_guard<std::mutex> lock (currentPresetLock);
+    currentPreset = std::move (preset);
+}
+
 juce::File PresetUiController::getCurrentFolder() const
 {
-    if (! currentPreset.has_value())
+    const auto current = getCurrentPreset();
+    if (! current.has_value())
         return factoryFolder;
     for (const auto& root : { factoryFolder, userFolder })
-        if (isSameOrInside (*currentPreset, root))
+        if (isSameOrInside (*current, root))
             return root;
     return {};
 }
@@ -79,10 +92,11 @@ juce::File PresetUiController::presetAround (int step) const
     if (count == 0)
         return {};
 
+    const auto current = getCurrentPreset();
     int position = -1;
-    if (currentPreset.has_value())
+    if (current.has_value())
         for (int i = 0; i < count && position < 0; ++i)
-            if (samePathIgnoringCase (list.getReference (i), *currentPreset))
+            if (samePathIgnoringCase (list.getReference (i), *current))
                 position = i;
 
     if (position < 0)
@@ -138,11 +152,11 @@ void PresetUiController::selectPreset (const juce::File& file)
     if (file != juce::File() && file.existsAsFile())
     {
         applyState (readStateFile (file));
-        currentPreset = file;
+        setCurrentPreset (file);
     }
     else
     {
-        currentPreset.reset();
+        setCurrentPreset (std::nullopt);
     }
 
     // What the apply changed is announced before the selection that settles it.
@@ -153,7 +167,7 @@ void PresetUiController::selectPreset (const juce::File& file)
 
 void PresetUiController::takeSnapshot()
 {
-    snapshot = Snapshot { dirty.load(), currentPreset, captureState() };
+    snapshot = Snapshot { dirty.load(), getCurrentPreset(), captureState() };
 }
 
 void PresetUiController::restoreSnapshot()
@@ -163,7 +177,7 @@ void PresetUiController::restoreSnapshot()
 
     const auto taken = *snapshot;
     applyState (taken.state);
-    currentPreset = taken.preset;
+    setCurrentPreset (taken.preset);
     announcePendingDirty();
     dirty.exchange (taken.dirty);
     sendActionMessage ("restore-state");

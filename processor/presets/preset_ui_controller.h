@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 // The model behind the preset bar, the preset browser and the save windows: knows the user and
@@ -12,9 +13,10 @@
 // it. Listeners learn of every change through the action messages "dirty", "selected-preset" and
 // "restore-state", delivered on the message thread in the order they were sent.
 //
-// Message thread only, except markDirty and isDirty, which any thread may call (the host's audio
-// thread during automation): they neither lock nor allocate, and the "dirty" they cause is sent
-// from the message thread.
+// Message thread, with three exceptions: markDirty and isDirty, which any thread may call (the
+// host's audio thread during automation): they neither lock nor allocate, and the "dirty" they
+// cause is sent from the message thread; and selectPreset, which a host's state restore calls on
+// a thread of the host's choosing (the current preset is guarded for that).
 //
 // Capturing and applying a state are the owner's business (the processor derives from this).
 class PresetUiController : public juce::ActionBroadcaster,
@@ -60,7 +62,7 @@ public:
     // unmodified afterwards and "selected-preset" is sent.
     void selectPreset (const juce::File& file);
 
-    std::optional<juce::File> getCurrentPreset() const { return currentPreset; }
+    std::optional<juce::File> getCurrentPreset() const;
 
     // Remembers the state, the current preset and the modified flag; restoreSnapshot goes back to
     // them and sends "restore-state". Restoring without a snapshot does nothing.
@@ -78,9 +80,11 @@ private:
     void timerCallback() override;
     void announcePendingDirty();
     juce::File presetAround (int step) const;
+    void setCurrentPreset (std::optional<juce::File> preset);
 
     const juce::File userFolder, factoryFolder;
     const juce::String extension;
+    mutable std::mutex currentPresetLock;
     std::optional<juce::File> currentPreset;
     std::atomic<bool> dirty { false };
     std::atomic<bool> dirtyToAnnounce { false };
