@@ -4,6 +4,43 @@
 
 namespace
 {
+// Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing past
+// U+10FFFF. The framework's own check lets overlong forms through, and names read from them come
+// back out as different bytes.
+bool isWellFormedUtf8 (const unsigned char* text, size_t size)
+{
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = text[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xbf; // the range of the second byte
+        if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
+        else if (lead == 0xe0)                  { length = 3; low = 0xa0; }
+        else if (lead >= 0xe1 && lead <= 0xec)  length = 3;
+        else if (lead == 0xed)                  { length = 3; high = 0x9f; }
+        else if (lead >= 0xee && lead <= 0xef)  length = 3;
+        else if (lead == 0xf0)                  { length = 4; low = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
+        else if (lead == 0xf4)                  { length = 4; high = 0x8f; }
+        else
+            return false;
+
+        if (size - i < length || text[i + 1] < low || text[i + 1] > high)
+            return false;
+        for (size_t k = 2; k < length; ++k)
+            if (text[i + k] < 0x80 || text[i + k] > 0xbf)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
 bool withinElementBound (const char* text, size_t size)
 {
     int opened = 0;
@@ -50,7 +87,7 @@ juce::ValueTree treeFromXmlBytes (const void* data, size_t size)
         return {};
 
     const auto* text = static_cast<const char*> (data);
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) size) || ! withinElementBound (text, size)
+    if (! isWellFormedUtf8 (static_cast<const unsigned char*> (data), size) || ! withinElementBound (text, size)
         || ! endsLikeAWholeDocument (text, size))
         return {};
 

@@ -107,3 +107,14 @@ TEST_F (StateFormatTest, PresetFileHoldsTheSameBytesAsTheBlob)
     temporary.deleteFile();
 }
 } // namespace
+
+namespace
+{
+TEST (StateTextTest, UnescapedUtf8ReadsAsWritten)
+{
+    const std::string text = "<TROMVELIX provider=\"Fj\xc3\xa4ll \xe2\x99\xab\" kit=\"Kit \xf0\x9f\x8e\xb5\"/>";
+    const auto state = stateFromBlob (text.data(), text.size());
+    EXPECT_EQ (state["provider"].toString(), juce::String::fromUTF8 ("Fj\xc3\xa4ll \xe2\x99\xab"));
+    EXPECT_EQ (state["kit"].toString(), juce::String::fromUTF8 ("Kit \xf0\x9f\x8e\xb5"));
+}
+} // namespace
