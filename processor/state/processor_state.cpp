@@ -3,7 +3,6 @@
 #include "processor/state/decimal_number.h"
 #include "processor/state/state_keys.h"
 
-
 namespace
 {
 bool isParameterEntry (const juce::ValueTree& child)
