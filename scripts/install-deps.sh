@@ -19,6 +19,7 @@ for extra in "$@"; do
     # For listening to the default kit by measurement: levels and spectra, and a recogniser that
     # says which word each count sample sounds like. Not needed to build or test.
     --listen) packages+=(sox pocketsphinx pocketsphinx-en-us) ;;
+    --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   esac
 done
 
