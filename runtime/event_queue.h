@@ -45,4 +45,26 @@ using SingleProducerEventQueue = GrowingEventQueue<T, moodycamel::ReaderWriterQu
 template <typename T>
 using MultiProducerEventQueue = GrowingEventQueue<T, moodycamel::ConcurrentQueue<T>>;
 
+// One producer thread at a time, one consumer; all its storage is made at
+// construction, so a push never allocates: it fails when the queue is full.
+// What the audio thread hands out goes through one of these, so a consumer
+// that falls behind costs dropped items, never an allocation.
+template <typename T>
+class BoundedEventQueue final : public EventQueue<T> {
+public:
+    explicit BoundedEventQueue(std::size_t capacity) : queue_(capacity), capacity_(capacity) {}
+
+    bool push(const T& item) override { return size() < capacity_ && queue_.try_enqueue(item); }
+    bool push(T&& item) { return size() < capacity_ && queue_.try_enqueue(std::move(item)); }
+    bool pop(T& item) override { return queue_.try_dequeue(item); }
+
+    std::size_t capacity() const { return capacity_; }
+    // Exact on the producer's thread up to what the consumer took meanwhile.
+    std::size_t size() const { return queue_.size_approx(); }
+
+private:
+    moodycamel::ReaderWriterQueue<T, 512> queue_;
+    std::size_t capacity_;
+};
+
 } // namespace patchrt

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "runtime/engine_core.h"
@@ -19,14 +20,25 @@ namespace patchrt {
 // into another, and readers see shadow copies of the values. The patch's own
 // parameter reports are kept per parameter and flushed at most once per 15 ms of
 // engine time.
+//
+// The outgoing queue is bounded and made once, so the audio thread never
+// allocates for it. When the consumer falls behind, display messages (levels,
+// trigger points, message boxes) are dropped first: they may fill the queue only
+// up to the part kept for everything else. A parameter report that finds no room
+// stays pending (latest value wins) and goes out with a later flush, so no
+// parameter value is lost.
 template <typename Shadow>
 class ParameterInterfaceAsyncImpl : public ParameterEventInterfaceImpl {
 public:
     using ParameterReport = ParameterEvent;
 
+    static constexpr std::size_t outgoingCapacity = 4096;
+    // The part of the outgoing queue that display messages may not take.
+    static constexpr std::size_t keptFromDisplay = 1024;
+
     ParameterInterfaceAsyncImpl(EngineCore* engine, EventHandler* handler,
                                 std::unique_ptr<EventQueue<EventVariant>> toEngine,
-                                std::unique_ptr<EventQueue<EventVariant>> fromEngine)
+                                std::unique_ptr<BoundedEventQueue<EventVariant>> fromEngine)
         : ParameterEventInterfaceImpl(engine), toEngine_(std::move(toEngine)), fromEngine_(std::move(fromEngine)),
           handler_(handler)
     {
@@ -53,7 +65,7 @@ public:
         change.time = time;
         change.value = constrained;
         change.source = this;
-        toEngine_->push(change);
+        pushToEngine(change);
     }
 
     ParameterValue convertToNormalizedParameterValue(ParameterIndex index, ParameterValue value) override
@@ -73,13 +85,16 @@ public:
     {
         if (const ParameterEvent* parameter = event.getIf<ParameterEvent>())
             setShadow(parameter->index, parameter->value);
-        toEngine_->push(event);
+        pushToEngine(event);
     }
 
     void setScheduleCallback(ScheduleCallback) override {}
 
     void drainEvents() override
     {
+        // Once the engine is gone (it deactivates this first) only the queue is left.
+        if (active_.load())
+            engine->collectDeferredReleases();
         EventVariant event;
         while (fromEngine_->pop(event)) {
             if (handler_ == nullptr)
@@ -118,11 +133,12 @@ public:
         pending.target = nullptr;
     }
 
-    void pullEvents(EventList& scheduled, MillisecondTime now) override
+    void pullEvents(EventList& scheduled, MillisecondTime now, Index limit) override
     {
+        audioThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
         EventVariant event;
-        while (toEngine_->pop(event)) {
-            if (now > event.getTime())
+        for (Index taken = 0; taken < limit && (fromAudioThread_.pop(event) || toEngine_->pop(event)); ++taken) {
+            if (!(event.getTime() >= now))
                 event.setTime(now);
             scheduled.insert(std::move(event));
         }
@@ -144,7 +160,8 @@ public:
 
     void pushOutgoingEvent(const EventVariant& event) override
     {
-        if (const ParameterEvent* parameter = event.getIf<ParameterEvent>()) {
+        const ParameterEvent* parameter = event.getIf<ParameterEvent>();
+        if (parameter != nullptr) {
             // A report that goes out at once (while a preset is applied) supersedes
             // one still waiting for the next flush, which would otherwise undo it.
             if (inRange(parameter->index))
@@ -156,7 +173,16 @@ public:
         }
         if (handler_ == nullptr)
             return;
-        fromEngine_->push(event);
+        if (event.index() == EventVariant::TypeMessage
+            && fromEngine_->size() + keptFromDisplay >= fromEngine_->capacity())
+            return;
+        if (fromEngine_->push(event)) {
+            eventsPending = true;
+            return;
+        }
+        // No room: the value waits for a later flush instead of being lost.
+        if (parameter != nullptr && inRange(parameter->index))
+            pendingReports_[static_cast<std::size_t>(parameter->index)] = *parameter;
         eventsPending = true;
     }
 
@@ -184,6 +210,15 @@ public:
     }
 
 private:
+    // Events the audio thread itself schedules (the host's transport, between blocks)
+    // go through storage made once; every other thread uses the growing queue.
+    void pushToEngine(const EventVariant& event)
+    {
+        if (std::this_thread::get_id() == audioThread_.load(std::memory_order_relaxed) && fromAudioThread_.push(event))
+            return;
+        toEngine_->push(event);
+    }
+
     bool inRange(ParameterIndex index) const
     {
         return index >= 0 && static_cast<std::size_t>(index) < shadowValues_.size();
@@ -195,7 +230,9 @@ private:
     }
 
     std::unique_ptr<EventQueue<EventVariant>> toEngine_;
-    std::unique_ptr<EventQueue<EventVariant>> fromEngine_;
+    std::unique_ptr<BoundedEventQueue<EventVariant>> fromEngine_;
+    BoundedEventQueue<EventVariant> fromAudioThread_{1024};
+    std::atomic<std::thread::id> audioThread_{};
     EventHandler* handler_;
     std::atomic<bool> active_{true};
     std::vector<Shadow> shadowValues_;

@@ -25,9 +25,33 @@ StdLibStorage stdLibStorage;
 PlatformInterfaceStdLib& platformInterfaceStdLib = stdLibStorage.services;
 PlatformInterface* platformInterface = &stdLibStorage.services;
 
+namespace {
+thread_local bool realTimeThread = false;
+}  // namespace
+
+RealTimeThreadScope::RealTimeThreadScope() : previous_(realTimeThread)
+{
+    realTimeThread = true;
+}
+
+RealTimeThreadScope::~RealTimeThreadScope()
+{
+    realTimeThread = previous_;
+}
+
 void reportListError(const char* message)
 {
-    if (!platformInterfaceStdLib.listErrorReported.exchange(true))
+    if (platformInterfaceStdLib.listErrorReported.exchange(true))
+        return;
+    if (realTimeThread)
+        platformInterfaceStdLib.pendingListError.store(message);
+    else
+        platformInterface->printErrorMessage(message);
+}
+
+void printPendingListError()
+{
+    if (const char* message = platformInterfaceStdLib.pendingListError.exchange(nullptr))
         platformInterface->printErrorMessage(message);
 }
 
