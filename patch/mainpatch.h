@@ -256,6 +256,8 @@ private:
     void startupStep();
     number commonSetterSteps(ParameterIndex index, number value);
     list* inportList(MessageTag tag);
+    // Stores a message's list into an inport; kit lists are bounded on the way in.
+    void storeInportList(MessageTag tag, list& inport, const list& payload);
     int numberBoxOf(MessageTag objectId) const;
     int messageBoxOf(MessageTag objectId) const;
     void clearLooper();
