@@ -191,7 +191,11 @@ public:
     number tempoAt(MillisecondTime time);
     number transportStateAt(MillisecondTime time);
     number transportBeatTimeAt(MillisecondTime time);
-    list transportTimeSignatureAt(MillisecondTime time);
+    struct TimeSignature {
+        number numerator;
+        number denominator;
+    };
+    TimeSignature transportTimeSignatureAt(MillisecondTime time);
     // Signal-routine helpers for the per-sample tables.
     void resizeTransportTables(Index newSize);
     void resetTransportTables();

@@ -216,6 +216,11 @@ void Engine::rebuildExternalDataTable(std::vector<PendingRelease>& releases)
 
 // ---- Parameter interfaces ----
 
+namespace {
+// Events the host's threads may queue between two blocks before the ring overflows.
+constexpr std::size_t hostQueueCapacity = 8192;
+} // namespace
+
 ParameterEventInterface* Engine::createParameterInterface(std::int32_t type, EventHandler* handler)
 {
     if (type == 2)
@@ -237,8 +242,10 @@ ParameterEventInterface* Engine::createParameterInterface(std::int32_t type, Eve
             impl = std::make_shared<ParameterInterfaceAsyncImpl<AtomicShadowValue>>(
                 this, handler, std::move(toEngine), std::move(fromEngine));
     } else {
+        // The host's threads, the audio thread among them (transport, automation).
         impl = std::make_shared<ParameterInterfaceAsyncImpl<AtomicShadowValue>>(
-            this, handler, std::make_unique<MultiProducerEventQueue<EventVariant>>(), std::move(fromEngine));
+            this, handler, std::make_unique<MultiProducerRingQueue<EventVariant>>(hostQueueCapacity),
+            std::move(fromEngine));
     }
 
     {

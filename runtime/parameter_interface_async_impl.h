@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "runtime/engine_core.h"
@@ -135,9 +134,8 @@ public:
 
     void pullEvents(EventList& scheduled, MillisecondTime now, Index limit) override
     {
-        audioThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
         EventVariant event;
-        for (Index taken = 0; taken < limit && (fromAudioThread_.pop(event) || toEngine_->pop(event)); ++taken) {
+        for (Index taken = 0; taken < limit && toEngine_->pop(event); ++taken) {
             if (!(event.getTime() >= now))
                 event.setTime(now);
             scheduled.insert(std::move(event));
@@ -210,14 +208,7 @@ public:
     }
 
 private:
-    // Events the audio thread itself schedules (the host's transport, between blocks)
-    // go through storage made once; every other thread uses the growing queue.
-    void pushToEngine(const EventVariant& event)
-    {
-        if (std::this_thread::get_id() == audioThread_.load(std::memory_order_relaxed) && fromAudioThread_.push(event))
-            return;
-        toEngine_->push(event);
-    }
+    void pushToEngine(const EventVariant& event) { toEngine_->push(event); }
 
     bool inRange(ParameterIndex index) const
     {
@@ -231,8 +222,6 @@ private:
 
     std::unique_ptr<EventQueue<EventVariant>> toEngine_;
     std::unique_ptr<BoundedEventQueue<EventVariant>> fromEngine_;
-    BoundedEventQueue<EventVariant> fromAudioThread_{1024};
-    std::atomic<std::thread::id> audioThread_{};
     EventHandler* handler_;
     std::atomic<bool> active_{true};
     std::vector<Shadow> shadowValues_;

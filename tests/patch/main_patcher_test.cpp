@@ -509,8 +509,12 @@ TEST_F(MainPatcherTransport, BeatAndTimeSignatureEventsAppendTheirEntries)
     EXPECT_EQ(contents(patch.timeSignatureList), (std::vector<double>{4, 4, 0}));
     patch.processTimeSignatureEvent(40, 3, 8);
     EXPECT_EQ(contents(patch.timeSignatureList), (std::vector<double>{4, 4, 0, 3, 8, 40}));
-    EXPECT_EQ(contents(patch.transportTimeSignatureAt(39)), (std::vector<double>{4, 4}));
-    EXPECT_EQ(contents(patch.transportTimeSignatureAt(40)), (std::vector<double>{3, 8}));
+    const auto signatureAt = [&](patchrt::MillisecondTime time) {
+        const auto signature = patch.transportTimeSignatureAt(time);
+        return std::vector<double>{signature.numerator, signature.denominator};
+    };
+    EXPECT_EQ(signatureAt(39), (std::vector<double>{4, 4}));
+    EXPECT_EQ(signatureAt(40), (std::vector<double>{3, 8}));
 
     patch.process(nullptr, 0, nullptr, 0, 256);
     EXPECT_EQ(contents(patch.beatTimeList), (std::vector<double>{8, 20}));

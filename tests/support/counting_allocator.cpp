@@ -33,10 +33,14 @@ inline Counts* countsOfThisThread()
     return activeCounters.load(std::memory_order_relaxed) > 0 ? threadCounts : nullptr;
 }
 
+extern "C" __attribute__((noinline)) void allocationSeenForDebug() { asm volatile(""); }
+
 inline void noteAllocation()
 {
-    if (Counts* counts = countsOfThisThread())
+    if (Counts* counts = countsOfThisThread()) {
         ++counts->allocations;
+        allocationSeenForDebug();
+    }
 }
 
 inline void noteFree(const volatile void* pointer)
