@@ -26,24 +26,28 @@ PlatformInterfaceStdLib& platformInterfaceStdLib = stdLibStorage.services;
 PlatformInterface* platformInterface = &stdLibStorage.services;
 
 namespace {
-thread_local bool realTimeThread = false;
+// How many real-time scopes are open in the process. Counted rather than kept per thread:
+// thread-local storage may itself allocate on a thread's first use (emulated thread-local
+// storage does), and a line that waits for the next drain while some block runs elsewhere
+// costs nothing.
+std::atomic<int> realTimeScopes{0};
 }  // namespace
 
-RealTimeThreadScope::RealTimeThreadScope() : previous_(realTimeThread)
+RealTimeThreadScope::RealTimeThreadScope()
 {
-    realTimeThread = true;
+    realTimeScopes.fetch_add(1);
 }
 
 RealTimeThreadScope::~RealTimeThreadScope()
 {
-    realTimeThread = previous_;
+    realTimeScopes.fetch_sub(1);
 }
 
 void reportListError(const char* message)
 {
     if (platformInterfaceStdLib.listErrorReported.exchange(true))
         return;
-    if (realTimeThread)
+    if (realTimeScopes.load() > 0)
         platformInterfaceStdLib.pendingListError.store(message);
     else
         platformInterface->printErrorMessage(message);

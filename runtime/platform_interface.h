@@ -101,21 +101,19 @@ extern PlatformInterfaceStdLib& platformInterfaceStdLib;
 extern PlatformInterface* platformInterface;
 
 // Prints `message` through the platform when no list error has been
-// reported yet in this process; later calls print nothing. On a thread marked
-// real-time the line is only kept, for printPendingListError on another thread.
+// reported yet in this process; later calls print nothing. While a real-time
+// scope is open the line is only kept, for printPendingListError on another
+// thread.
 void reportListError(const char* message);
 void printPendingListError();
 
-// Marks the calling thread as real-time (no console output) while it lives.
+// Open while a block runs: list errors then print nothing on the spot.
 class RealTimeThreadScope {
 public:
     RealTimeThreadScope();
     ~RealTimeThreadScope();
     RealTimeThreadScope(const RealTimeThreadScope&) = delete;
     RealTimeThreadScope& operator=(const RealTimeThreadScope&) = delete;
-
-private:
-    bool previous_;
 };
 
 }  // namespace patchrt
