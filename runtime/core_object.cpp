@@ -186,7 +186,6 @@ void CoreObject::processSlices(ConstSampleArray audioInput, Index numInputs, Sam
         sliceInputs_.resize(numInputs);
     if (sliceOutputs_.size() < numOutputs)
         sliceOutputs_.resize(numOutputs);
-    std::fill(silence_.pointers[0], silence_.pointers[0] + sliceSize, 0.0);
 
     // The incoming MIDI carries its own times: scheduled with the first slice, each
     // event reaches the patch in the slice it falls into.
@@ -245,11 +244,8 @@ void CoreObject::processFloatChunk(const float* const* audioInput, Index numInpu
         else
             std::fill(target, target + frameCount, 0.0);
     }
-    // Silence unless the engine writes the block: a failed block must not replay
-    // whatever the scratch held.
-    for (Index channel = 0; channel < numOutputs; ++channel)
-        std::fill(outputScratch_.pointers[channel], outputScratch_.pointers[channel] + frameCount, 0.0);
-
+    // Every output channel is written: by the engine, or with silence when the block is
+    // skipped or fails.
     process(inputScratch_.pointers.data(), numInputs, outputScratch_.pointers.data(), numOutputs, frameCount,
             midiInput, midiOutput);
 

@@ -109,7 +109,8 @@ private:
     Scratch inputScratch_;
     Scratch outputScratch_;
     // Channel pointers moved along a block that is processed in slices; a null channel
-    // of the caller's is replaced by silence (inputs) or a discarded channel (outputs).
+    // of the caller's is replaced by silence (inputs, never written) or a discarded
+    // channel (outputs).
     std::vector<const double*> sliceInputs_;
     std::vector<double*> sliceOutputs_;
     Scratch silence_;
