@@ -21,7 +21,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "== ThreadSanitizer build and the threaded tests (runtime and patch)"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_TSAN=ON \
+# Built with clang: the queues' headers tell ThreadSanitizer about their fences only where the
+# compiler reports the sanitizer through __has_feature, which GCC 12 does not.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_TSAN=ON \
   -DTROMVELIX_PLUGIN=OFF -DTROMVELIX_BENCHMARKS=OFF >/dev/null
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
