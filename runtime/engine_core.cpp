@@ -525,8 +525,9 @@ void EngineCore::sendListMessage(MessageTag tag, MessageTag objectId, const list
     EventTarget* target = patcherLink_ != nullptr ? patcherLink_->getPatcherEventTarget() : nullptr;
     // Every handler gets a list of its own.
     for (Index position = 0; position < handlers_.size(); ++position) {
-        // Built as a bang and given the pool's list, which is already shared.
-        // Display traffic: with no list to be had without allocating, the message is dropped.
+        // Built as a bang and given the pool's list, which is already shared. Lists out of
+        // the patch are display traffic: with no list to be had without allocating, the
+        // message is dropped.
         std::shared_ptr<list> copy = listPool_->copyOf(payload);
         if (copy == nullptr)
             continue;

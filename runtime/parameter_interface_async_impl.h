@@ -64,7 +64,7 @@ public:
         change.time = time;
         change.value = constrained;
         change.source = this;
-        pushToEngine(change);
+        toEngine_->push(change);
     }
 
     ParameterValue convertToNormalizedParameterValue(ParameterIndex index, ParameterValue value) override
@@ -84,7 +84,7 @@ public:
     {
         if (const ParameterEvent* parameter = event.getIf<ParameterEvent>())
             setShadow(parameter->index, parameter->value);
-        pushToEngine(event);
+        toEngine_->push(event);
     }
 
     void setScheduleCallback(ScheduleCallback) override {}
@@ -208,8 +208,6 @@ public:
     }
 
 private:
-    void pushToEngine(const EventVariant& event) { toEngine_->push(event); }
-
     bool inRange(ParameterIndex index) const
     {
         return index >= 0 && static_cast<std::size_t>(index) < shadowValues_.size();
