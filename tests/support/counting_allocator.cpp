@@ -41,6 +41,8 @@ inline Counts* countsOfThisThread()
     return activeCounters.load(std::memory_order_relaxed) > 0 ? threadCounts : nullptr;
 }
 
+// Every counted allocation passes here: a debugger's breakpoint on it shows where an audit's
+// allocations come from.
 extern "C" __attribute__((noinline)) void allocationSeenForDebug() { asm volatile(""); }
 
 inline void noteAllocation()
