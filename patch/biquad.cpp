@@ -133,6 +133,14 @@ inline double biquadStep(double c0, double c1, double c2, double c3, double c4, 
     return y;
 }
 
+// A recursion that met a non-number or an infinity would hold it for ever: the memory starts
+// again from silence at the end of the block instead, so one bad block stays one bad block.
+inline BiquadState recovered(const BiquadState& s) {
+    if (std::isfinite(s.x1 + s.x2 + s.y1 + s.y2))
+        return s;
+    return BiquadState{};
+}
+
 } // namespace
 
 void runBiquad(const double* in, const double* c0, const double* c1, const double* c2,
@@ -141,7 +149,7 @@ void runBiquad(const double* in, const double* c0, const double* c1, const doubl
     BiquadState s = state;
     for (std::size_t k = 0; k < n; ++k)
         out[k] = biquadStep(c0[k], c1[k], c2[k], c3[k], c4[k], in[k], s);
-    state = s;
+    state = recovered(s);
 }
 
 // Both inputs are read before either output is written: callers pass overlapping buffers.
@@ -157,8 +165,8 @@ void runBiquadPair(const double* in0, const double* in1, const double* c0, const
         out0[k] = y;
         out1[k] = w;
     }
-    state0 = s0;
-    state1 = s1;
+    state0 = recovered(s0);
+    state1 = recovered(s1);
 }
 
 void runBiquadPairConstant(const double* in0, const double* in1, const BiquadCoefficients& c,
@@ -174,8 +182,8 @@ void runBiquadPairConstant(const double* in0, const double* in1, const BiquadCoe
         out0[k] = y;
         out1[k] = w;
     }
-    state0 = s0;
-    state1 = s1;
+    state0 = recovered(s0);
+    state1 = recovered(s1);
 }
 
 } // namespace patchrt

@@ -11,8 +11,9 @@ void mainpatch::BufferInfoSubpatcher::initialize()
 void mainpatch::BufferInfoSubpatcher::processDataViewUpdate(DataRefIndex index, MillisecondTime time)
 {
     setCurrentTime(time);
+    // The views made at initialisation follow their references in place.
     if (index >= kFirstKitRef && index < kFirstKitRef + kViewCount)
-        _views[index - kFirstKitRef].reset(new Float32Buffer(_parent->getDataRef(index)));
+        _views[index - kFirstKitRef]->refresh();
 }
 
 void mainpatch::BufferInfoSubpatcher::allocateDataRefs()

@@ -7,6 +7,15 @@ namespace patchrt {
 
 // Fader crossings, shakes and lane firing (mainpatch_fader_crossings.cpp).
 struct FaderCrossingsState {
+    // The lists below are refilled in place; their room is made with the patch.
+    FaderCrossingsState()
+    {
+        rightMask.reserve(8);
+        leftMask.reserve(8);
+        noteSlot.reserve(1);
+        voiceTrigger.reserve(5);
+    }
+
     number laneCount = 8;
     number lastPosition = 0;
     list rightMask; // lanes A .. H, empty until the first toggle setter runs

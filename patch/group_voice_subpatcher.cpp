@@ -28,7 +28,12 @@ void mainpatch::GroupVoiceSubpatcher::initialize()
 
 void mainpatch::GroupVoiceSubpatcher::rebuildView()
 {
-    _bufferView.reset(new Float32MultiBuffer(&_kitSlots));
+    // Made once; every later change (a slot selected, a kit buffer bound) refreshes
+    // it in place, so a firing allocates nothing.
+    if (_bufferView)
+        _bufferView->refresh();
+    else
+        _bufferView.reset(new Float32MultiBuffer(&_kitSlots));
 }
 
 void mainpatch::GroupVoiceSubpatcher::processDataViewUpdate(DataRefIndex index, MillisecondTime time)

@@ -5,7 +5,13 @@
 namespace patchrt {
 
 void LevelMeter::prepare(double sampleRate) {
-    interval_ = static_cast<std::int64_t>(sampleRate * 50 * 0.001);
+    // A rate that is not a number, or one too large for the counter, must not reach the
+    // integer conversion (undefined there).
+    constexpr double kLongestInterval = 1e15;
+    const double samples = sampleRate * 50 * 0.001;
+    interval_ = std::isnan(samples) ? 0
+                                    : static_cast<std::int64_t>(std::fmax(-kLongestInterval,
+                                                                          std::fmin(samples, kLongestInterval)));
     countdown_ = interval_;
 }
 

@@ -37,6 +37,7 @@ const DataRefEntry kDataRefEntries[mainpatch::kDataRefCount] = {
 
 constexpr std::uint64_t kLooperFrames = 96000;
 constexpr std::uint64_t kNoteStatusBytes = 2048;
+constexpr std::uint64_t kTransportListRoom = 96;
 
 const std::int64_t kInitialMidiNotes[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                                             14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
@@ -111,6 +112,10 @@ void mainpatch::initialize()
     timeSignatureList.push(4);
     timeSignatureList.push(4);
     timeSignatureList.push(0);
+    // Room for the entries of many transport events in one block; each block cuts the
+    // lists back to their last entry.
+    beatTimeList.reserve(kTransportListRoom);
+    timeSignatureList.reserve(kTransportListRoom);
 
     // 3. The subpatchers.
     createSubpatchers();
@@ -265,12 +270,14 @@ void mainpatch::processMidiEvent(MillisecondTime time, MidiPort, ConstByteArray 
 void mainpatch::processDataViewUpdate(DataRefIndex index, MillisecondTime time)
 {
     setCurrentTime(time);
+    // The views made at initialisation follow their references in place: an update
+    // during a block allocates nothing.
     if (index == kLooperRef) {
         for (Float64BufferRef& view : looperViews)
-            view.reset(new Float64Buffer(&*dataRefs[kLooperRef]));
+            view->refresh();
         looperLength = static_cast<number>(looperViews[0]->getSize());
     } else if (index == kNoteStatusRef) {
-        noteStatusView.reset(new IntBuffer(&*dataRefs[kNoteStatusRef]));
+        noteStatusView->refresh();
     }
     for (SubpatcherFrame* sub : _subpatchers)
         sub->processDataViewUpdate(index, time);

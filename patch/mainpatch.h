@@ -191,7 +191,11 @@ public:
     number tempoAt(MillisecondTime time);
     number transportStateAt(MillisecondTime time);
     number transportBeatTimeAt(MillisecondTime time);
-    list transportTimeSignatureAt(MillisecondTime time);
+    struct TimeSignature {
+        number numerator;
+        number denominator;
+    };
+    TimeSignature transportTimeSignatureAt(MillisecondTime time);
     // Signal-routine helpers for the per-sample tables.
     void resizeTransportTables(Index newSize);
     void resetTransportTables();
@@ -256,6 +260,8 @@ private:
     void startupStep();
     number commonSetterSteps(ParameterIndex index, number value);
     list* inportList(MessageTag tag);
+    // Stores a message's list into an inport; kit lists are bounded on the way in.
+    void storeInportList(MessageTag tag, list& inport, const list& payload);
     int numberBoxOf(MessageTag objectId) const;
     int messageBoxOf(MessageTag objectId) const;
     void clearLooper();

@@ -1,5 +1,6 @@
 #include "patch/mainpatch.h"
 
+#include "patch/kit_list_bounds.h"
 #include "patch/subpatchers.h"
 
 #include "runtime/message_tag.h"
@@ -122,6 +123,15 @@ list* mainpatch::inportList(MessageTag tag)
     }
 }
 
+void mainpatch::storeInportList(MessageTag tag, list& inport, const list& payload)
+{
+    KitValueRange range;
+    if (kitValueRangeOf(tag, range))
+        storeBoundedKitList(inport, payload, range);
+    else
+        inport = payload;
+}
+
 int mainpatch::numberBoxOf(MessageTag objectId) const
 {
     for (int b = 0; b < kNumberBoxCount; ++b)
@@ -162,7 +172,7 @@ void mainpatch::processNumMessage(MessageTag tag, MessageTag objectId, Milliseco
             numberBoxFormats[box] = std::trunc(format);
         }
     } else if (list* inport = inportList(tag)) {
-        *inport = oneItemList(payload);
+        storeInportList(tag, *inport, oneItemList(payload));
     } else if (tag == kListin) {
         if (const int box = messageBoxOf(objectId); box >= 0) {
             messageBoxLists[box] = oneItemList(payload);
@@ -179,7 +189,7 @@ void mainpatch::processListMessage(MessageTag tag, MessageTag objectId, Millisec
     if (tag == kRefreshTrigPoints) {
         refreshTrigPoints();
     } else if (list* inport = inportList(tag)) {
-        *inport = payload;
+        storeInportList(tag, *inport, payload);
     } else if (tag == kListin) {
         if (const int box = messageBoxOf(objectId); box >= 0) {
             messageBoxLists[box] = payload;

@@ -69,13 +69,10 @@ number mainpatch::transportBeatTimeAt(MillisecondTime time)
     return beats + tempoAt(_currentTime) * (time - since) / 60000;
 }
 
-list mainpatch::transportTimeSignatureAt(MillisecondTime time)
+mainpatch::TimeSignature mainpatch::transportTimeSignatureAt(MillisecondTime time)
 {
     const std::uint64_t e = entryInForce(timeSignatureList, 3, time);
-    list signature;
-    signature.push(timeSignatureList[e * 3]);
-    signature.push(timeSignatureList[e * 3 + 1]);
-    return signature;
+    return {timeSignatureList[e * 3], timeSignatureList[e * 3 + 1]};
 }
 
 void mainpatch::resizeTransportTables(Index newSize)
@@ -165,8 +162,8 @@ void mainpatch::processTimeSignatureEvent(MillisecondTime time, TimeSignatureVal
                                           TimeSignatureValue denominator)
 {
     setCurrentTime(time);
-    const list current = transportTimeSignatureAt(_currentTime);
-    if (current[0] == numerator && current[1] == denominator)
+    const TimeSignature current = transportTimeSignatureAt(_currentTime);
+    if (current.numerator == numerator && current.denominator == denominator)
         return;
     timeSignatureList.push(numerator);
     timeSignatureList.push(denominator);

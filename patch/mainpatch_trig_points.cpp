@@ -25,9 +25,9 @@ void updateTrigPoints(mainpatch& patch, number s)
 {
     TrigPointsState& rows = patch.trigPoints;
     rows.spread = s;
-    rows.leftPoints = trigPointsFromSpread(rows.laneCount, s, rows.invertFlag != 0 ? -rows.skew : rows.skew);
+    fillTrigPoints(rows.leftPoints, rows.laneCount, s, rows.invertFlag != 0 ? -rows.skew : rows.skew);
     patch.engine()->sendListMessage(kLeftTrigPoints, 0, rows.leftPoints, patch.currentTime());
-    rows.rightPoints = trigPointsFromSpread(rows.laneCount, s, rows.skew);
+    fillTrigPoints(rows.rightPoints, rows.laneCount, s, rows.skew);
     patch.engine()->sendListMessage(kRightTrigPoints, 0, rows.rightPoints, patch.currentTime());
 }
 

@@ -20,6 +20,12 @@ double finitePower(double base, double exponent) {
 
 listbase<double> trigPointsFromSpread(double laneCount, double spread, double skew) {
     listbase<double> points;
+    fillTrigPoints(points, laneCount, spread, skew);
+    return points;
+}
+
+void fillTrigPoints(listbase<double>& points, double laneCount, double spread, double skew) {
+    points.length = 0;
     const double gaps = laneCount - 1;
     const double step = gaps == 0 ? 0 : 1 / gaps;
     for (double g = 0; g < laneCount; g += 1) {
@@ -30,7 +36,6 @@ listbase<double> trigPointsFromSpread(double laneCount, double spread, double sk
             t = finitePower(t, 1 - skew);
         points.push((1 - 2 * spread) * t + spread);
     }
-    return points;
 }
 
 }  // namespace patchrt

@@ -12,7 +12,9 @@ namespace patchrt {
 double spreadFromParameter(double value);
 
 // One row of `laneCount` points running from `spread` to 1 - `spread`; a positive skew crowds
-// them towards the top of the travel, a negative one towards the bottom.
+// them towards the top of the travel, a negative one towards the bottom. The fill form writes
+// the row over `points` in place, allocating only when the list has too little room.
+void fillTrigPoints(listbase<double>& points, double laneCount, double spread, double skew);
 listbase<double> trigPointsFromSpread(double laneCount, double spread, double skew);
 
 }  // namespace patchrt

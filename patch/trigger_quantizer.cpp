@@ -46,6 +46,7 @@ void TriggerQuantizer::initialize() {
     for (int k = 0; k <= kMetros; ++k)
         gate_[k] = onFlag_[k] = interval_[k] = 0;
     pendingVelocities_.fill(0, kSlots);
+    selection_.reserve(kMetros + 1); // refilled in place on every switch
     tempoDisplay_ = 0;
     tempoFormat_ = 6;
     transportDisplay_ = 0;

@@ -13,7 +13,11 @@ class mainpatch::TriggerQuantizerSubpatcher : public mainpatch::SubpatcherFrame,
 public:
     TriggerQuantizerSubpatcher() : _quantizer(*this) {}
 
-    void initialize() override { _quantizer.initialize(); }
+    void initialize() override
+    {
+        _quantizer.initialize();
+        _releaseList.reserve(2); // refilled in place on every release
+    }
     Index getNumMidiInputPorts() override { return 1; }
     ConstCharPointer resolveTag(MessageTag tag) override { return TriggerQuantizer::resolveTag(tag); }
 

@@ -11,10 +11,14 @@ namespace {
 // The type of the host side's parameter interface: asynchronous, several producers.
 constexpr std::int32_t hostParameterInterfaceType = 1;
 
-void zeroChannels(SampleArray channels, Index count, Index frameCount)
+template <typename Sample>
+void zeroChannels(Sample* const* channels, Index count, Index offset, Index frameCount)
 {
+    if (channels == nullptr)
+        return;
     for (Index channel = 0; channel < count; ++channel)
-        std::fill(channels[channel], channels[channel] + frameCount, 0.0);
+        if (channels[channel] != nullptr)
+            std::fill(channels[channel] + offset, channels[channel] + offset + frameCount, Sample{0});
 }
 
 } // namespace
@@ -28,14 +32,16 @@ CoreObject::CoreObject(EventHandler* handler, const PatcherFactory& makePatcher)
 
 CoreObject::~CoreObject() = default;
 
-void CoreObject::Scratch::shape(Index channelCount, Index frameCount)
+void CoreObject::Scratch::holdAtLeast(Index channelCount, Index frameCount)
 {
-    if (channelCount == channels && frameCount == frames)
+    if (channelCount <= channels && frameCount <= frames)
         return;
+    channelCount = std::max(channelCount, channels);
+    frameCount = std::max(frameCount, frames);
     arrays.clear();
     pointers.clear();
     for (Index channel = 0; channel < channelCount; ++channel) {
-        arrays.emplace_back(new double[frameCount]);
+        arrays.emplace_back(new double[frameCount]());
         pointers.push_back(arrays.back().get());
     }
     channels = channelCount;
@@ -129,7 +135,18 @@ bool CoreObject::setPatcher(PatcherInterface* patcher)
 
 bool CoreObject::prepareToProcess(number sampleRate, Index maxBlockSize)
 {
-    return engine_->prepareToProcess(sampleRate, maxBlockSize, false);
+    const bool prepared = engine_->prepareToProcess(sampleRate, maxBlockSize, false);
+    const Index frames = engine_->getPreparedBlockSize();
+    inputScratch_.holdAtLeast(preparedChannels, frames);
+    outputScratch_.holdAtLeast(preparedChannels, frames);
+    silence_.holdAtLeast(1, frames);
+    discard_.holdAtLeast(1, frames);
+    if (sliceInputs_.size() < preparedChannels)
+        sliceInputs_.resize(preparedChannels);
+    if (sliceOutputs_.size() < preparedChannels)
+        sliceOutputs_.resize(preparedChannels);
+    engine_->collectDeferredReleases();
+    return prepared;
 }
 
 // ---- Blocks ----
@@ -138,7 +155,12 @@ void CoreObject::process(ConstSampleArray audioInput, Index numInputs, SampleArr
                          Index frameCount, const std::vector<MidiEvent>* midiInput,
                          std::vector<MidiEvent>* midiOutput)
 {
-    processSlices(audioInput, numInputs, audioOutput, numOutputs, frameCount, midiInput, midiOutput);
+    // A block must never throw into the host: whatever went wrong, it is silence.
+    try {
+        processSlices(audioInput, numInputs, audioOutput, numOutputs, frameCount, midiInput, midiOutput);
+    } catch (...) {
+        zeroChannels(audioOutput, numOutputs, 0, frameCount);
+    }
 }
 
 void CoreObject::processSlices(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput,
@@ -148,30 +170,39 @@ void CoreObject::processSlices(ConstSampleArray audioInput, Index numInputs, Sam
     // Not asked of the patch: another thread may be replacing it right now, and only
     // the engine's process keeps an installation away.
     const Index sliceSize = engine_->getPreparedBlockSize();
-    if (sliceSize == 0 || frameCount <= sliceSize) {
-        // A block skipped during an installation leaves silence rather than whatever
-        // the channels held.
-        if (!engine_->process(audioInput, numInputs, audioOutput, numOutputs, frameCount, midiInput, midiOutput))
-            zeroChannels(audioOutput, numOutputs, frameCount);
+    if (sliceSize == 0) {
+        // Not prepared for any block: the patch has no buffers to render into.
+        zeroChannels(audioOutput, numOutputs, 0, frameCount);
         return;
     }
-
+    // Sized by preparation; only a patch prepared some other way gets them here.
+    silence_.holdAtLeast(1, sliceSize);
+    discard_.holdAtLeast(1, sliceSize);
+    if (audioInput == nullptr)
+        numInputs = 0;
+    if (audioOutput == nullptr)
+        numOutputs = 0;
     if (sliceInputs_.size() < numInputs)
         sliceInputs_.resize(numInputs);
     if (sliceOutputs_.size() < numOutputs)
         sliceOutputs_.resize(numOutputs);
+
     // The incoming MIDI carries its own times: scheduled with the first slice, each
     // event reaches the patch in the slice it falls into.
     const std::vector<MidiEvent>* sliceMidi = midiInput;
     for (Index offset = 0; offset < frameCount; offset += sliceSize) {
         const Index length = std::min(sliceSize, frameCount - offset);
         for (Index channel = 0; channel < numInputs; ++channel)
-            sliceInputs_[channel] = audioInput[channel] + offset;
+            sliceInputs_[channel] =
+                audioInput[channel] != nullptr ? audioInput[channel] + offset : silence_.pointers[0];
         for (Index channel = 0; channel < numOutputs; ++channel)
-            sliceOutputs_[channel] = audioOutput[channel] + offset;
+            sliceOutputs_[channel] =
+                audioOutput[channel] != nullptr ? audioOutput[channel] + offset : discard_.pointers[0];
+        // A block skipped during an installation leaves silence rather than whatever
+        // the channels held.
         if (!engine_->process(sliceInputs_.data(), numInputs, sliceOutputs_.data(), numOutputs, length, sliceMidi,
                               midiOutput))
-            zeroChannels(sliceOutputs_.data(), numOutputs, length);
+            zeroChannels(sliceOutputs_.data(), numOutputs, 0, length);
         sliceMidi = nullptr;
     }
 }
@@ -180,26 +211,51 @@ void CoreObject::process(const float* const* audioInput, Index numInputs, float*
                          Index numOutputs, Index frameCount, const std::vector<MidiEvent>* midiInput,
                          std::vector<MidiEvent>* midiOutput)
 {
-    inputScratch_.shape(numInputs, frameCount);
-    for (Index channel = 0; channel < numInputs; ++channel)
-        std::copy(audioInput[channel], audioInput[channel] + frameCount, inputScratch_.pointers[channel]);
-    outputScratch_.shape(numOutputs, frameCount);
-
-    auto convertOutputs = [&] {
-        for (Index channel = 0; channel < numOutputs; ++channel) {
-            const double* source = outputScratch_.pointers[channel];
-            std::transform(source, source + frameCount, audioOutput[channel],
-                           [](double sample) { return static_cast<float>(sample); });
-        }
-    };
-    try {
-        processSlices(inputScratch_.pointers.data(), numInputs, outputScratch_.pointers.data(), numOutputs, frameCount,
-                      midiInput, midiOutput);
-    } catch (...) {
-        convertOutputs();
-        throw;
+    if (audioInput == nullptr)
+        numInputs = 0;
+    if (audioOutput == nullptr)
+        numOutputs = 0;
+    // Before any preparation the scratch takes the block's shape; after it, the
+    // prepared shape serves every block, a longer one in chunks.
+    if (inputScratch_.frames == 0 || outputScratch_.frames == 0) {
+        inputScratch_.holdAtLeast(numInputs, frameCount);
+        outputScratch_.holdAtLeast(numOutputs, frameCount);
     }
-    convertOutputs();
+    inputScratch_.holdAtLeast(numInputs, 1);
+    outputScratch_.holdAtLeast(numOutputs, 1);
+
+    const Index chunkSize = outputScratch_.frames;
+    const std::vector<MidiEvent>* chunkMidi = midiInput;
+    for (Index offset = 0; offset < frameCount; offset += chunkSize) {
+        const Index length = std::min(chunkSize, frameCount - offset);
+        processFloatChunk(audioInput, numInputs, audioOutput, numOutputs, offset, length, chunkMidi, midiOutput);
+        chunkMidi = nullptr;
+    }
+}
+
+void CoreObject::processFloatChunk(const float* const* audioInput, Index numInputs, float* const* audioOutput,
+                                   Index numOutputs, Index offset, Index frameCount,
+                                   const std::vector<MidiEvent>* midiInput, std::vector<MidiEvent>* midiOutput)
+{
+    for (Index channel = 0; channel < numInputs; ++channel) {
+        double* target = inputScratch_.pointers[channel];
+        if (audioInput[channel] != nullptr)
+            std::copy(audioInput[channel] + offset, audioInput[channel] + offset + frameCount, target);
+        else
+            std::fill(target, target + frameCount, 0.0);
+    }
+    // Every output channel is written: by the engine, or with silence when the block is
+    // skipped or fails.
+    process(inputScratch_.pointers.data(), numInputs, outputScratch_.pointers.data(), numOutputs, frameCount,
+            midiInput, midiOutput);
+
+    for (Index channel = 0; channel < numOutputs; ++channel) {
+        if (audioOutput[channel] == nullptr)
+            continue;
+        const double* source = outputScratch_.pointers[channel];
+        std::transform(source, source + frameCount, audioOutput[channel] + offset,
+                       [](double sample) { return static_cast<float>(sample); });
+    }
 }
 
 // ---- Events, messages and external data ----

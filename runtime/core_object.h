@@ -52,16 +52,24 @@ public:
     void* getProbingChannels() override;
 
     bool setPatcher(PatcherInterface* patcher);
+    // Also makes the float path's scratch buffers for the largest block, so blocks of any
+    // size up to it (and a channel count up to preparedChannels) allocate nothing.
     bool prepareToProcess(number sampleRate, Index maxBlockSize);
 
     // Blocks longer than the prepared maximum are processed in slices of at most that
-    // size, so every per-block buffer of the patch stays within its bounds.
+    // size, so every per-block buffer of the patch stays within its bounds. A block
+    // never throws: one that fails leaves silence. A null input channel reads as
+    // silence and a null output channel is not written. Until a preparation with a
+    // block size, blocks are silence.
     void process(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
                  Index frameCount, const std::vector<MidiEvent>* midiInput, std::vector<MidiEvent>* midiOutput);
     // The same on float channels, through persistent double scratch buffers; input
     // and output may be the same channels.
     void process(const float* const* audioInput, Index numInputs, float* const* audioOutput, Index numOutputs,
                  Index frameCount, const std::vector<MidiEvent>* midiInput, std::vector<MidiEvent>* midiOutput);
+
+    // Channels the scratch buffers are made for at preparation; more grow them.
+    static constexpr Index preparedChannels = 8;
 
     // Any thread: queued for the audio thread.
     void scheduleEvent(const EventVariant& event);
@@ -85,21 +93,28 @@ private:
         std::vector<std::unique_ptr<double[]>> arrays;
         std::vector<double*> pointers;
 
-        // Reallocates (uncleared) only when the shape changes.
-        void shape(Index channelCount, Index frameCount);
+        // Reallocates (uncleared) only when it must grow to hold the shape.
+        void holdAtLeast(Index channelCount, Index frameCount);
     };
 
     void processSlices(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
                        Index frameCount, const std::vector<MidiEvent>* midiInput,
                        std::vector<MidiEvent>* midiOutput);
+    void processFloatChunk(const float* const* audioInput, Index numInputs, float* const* audioOutput,
+                           Index numOutputs, Index offset, Index frameCount, const std::vector<MidiEvent>* midiInput,
+                           std::vector<MidiEvent>* midiOutput);
 
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ParameterEventInterface> parameterInterface_;
     Scratch inputScratch_;
     Scratch outputScratch_;
-    // Channel pointers moved along a block that is processed in slices.
+    // Channel pointers moved along a block that is processed in slices; a null channel
+    // of the caller's is replaced by silence (inputs, never written) or a discarded
+    // channel (outputs).
     std::vector<const double*> sliceInputs_;
     std::vector<double*> sliceOutputs_;
+    Scratch silence_;
+    Scratch discard_;
 };
 
 } // namespace patchrt

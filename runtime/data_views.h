@@ -171,28 +171,36 @@ public:
 };
 
 // An audio view of the selected reference of a `DataRefGroup`. Selecting
-// another entry means selecting it in the group and building a new view.
+// another entry means selecting it in the group and then either building a
+// new view or refreshing this one, which follows the selection in place (and
+// so allocates nothing); a reference without a type gets the view's.
 template <typename T>
 class MultiBuffer : public InterleavedAudioBuffer<T> {
 public:
-    MultiBuffer(DataRefGroup* group)
-        : InterleavedAudioBuffer<T>(group->getCurrentRef()), group_(group)
+    MultiBuffer(DataRefGroup* group, DataType::Type audioType)
+        : InterleavedAudioBuffer<T>(group->getCurrentRef()), group_(group), audioType_(audioType)
     {
+        MultiBuffer::refresh();
+    }
+
+    void refresh() override
+    {
+        if (DataRef* selected = group_->getCurrentRef())
+            this->ref_ = selected;
+        this->typeIfUntyped(audioType_);
+        InterleavedAudioBuffer<T>::refresh();
     }
 
     DataRefGroup* getGroup() const { return group_; }
 
 private:
     DataRefGroup* group_;
+    DataType::Type audioType_;
 };
 
 class Float32MultiBuffer : public MultiBuffer<float> {
 public:
-    explicit Float32MultiBuffer(DataRefGroup* group) : MultiBuffer<float>(group)
-    {
-        typeIfUntyped(DataType::Float32AudioBuffer);
-        Float32MultiBuffer::refresh();
-    }
+    explicit Float32MultiBuffer(DataRefGroup* group) : MultiBuffer<float>(group, DataType::Float32AudioBuffer) {}
 };
 
 // Holder of a shared view. `View` is the view class the holder exposes:

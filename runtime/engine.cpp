@@ -71,6 +71,7 @@ bool Engine::process(ConstSampleArray audioInput, Index numInputs, SampleArray a
     EngineUse use(*this);
     if (!use)
         return false;
+    const RealTimeThreadScope realTime;
     applyServiceNotifications();
     return EngineCore::process(audioInput, numInputs, audioOutput, numOutputs, frameCount, midiInput, midiOutput);
 }
@@ -195,6 +196,7 @@ void Engine::rebuildExternalDataTable(std::vector<PendingRelease>& releases)
         }
         entry->index = index;
         entry->dataRef = ref;
+        entry->typeCode.store(ref->getType().type);
         entry->file = ref->getFile() != nullptr ? ref->getFile() : "";
         entry->tag = ref->getTag() != nullptr ? ref->getTag() : "";
         externalDataTable_.push_back(entry);
@@ -214,6 +216,11 @@ void Engine::rebuildExternalDataTable(std::vector<PendingRelease>& releases)
 
 // ---- Parameter interfaces ----
 
+namespace {
+// Events the host's threads may queue between two blocks before the ring overflows.
+constexpr std::size_t hostQueueCapacity = 8192;
+} // namespace
+
 ParameterEventInterface* Engine::createParameterInterface(std::int32_t type, EventHandler* handler)
 {
     if (type == 2)
@@ -222,9 +229,12 @@ ParameterEventInterface* Engine::createParameterInterface(std::int32_t type, Eve
         return new ParameterInterfaceTrigger(this, handler);
 
     std::shared_ptr<ParameterEventInterfaceImpl> impl;
+    // What the engine hands out has one producer at a time (whoever runs the
+    // engine) and goes through storage made here, never grown on the audio thread.
+    auto fromEngine = std::make_unique<BoundedEventQueue<EventVariant>>(
+        ParameterInterfaceAsyncImpl<ShadowValue>::outgoingCapacity);
     if (type == 0) {
         auto toEngine = std::make_unique<SingleProducerEventQueue<EventVariant>>();
-        auto fromEngine = std::make_unique<SingleProducerEventQueue<EventVariant>>();
         if (handler != nullptr)
             impl = std::make_shared<ParameterInterfaceAsyncImpl<ShadowValue>>(this, handler, std::move(toEngine),
                                                                               std::move(fromEngine));
@@ -232,9 +242,10 @@ ParameterEventInterface* Engine::createParameterInterface(std::int32_t type, Eve
             impl = std::make_shared<ParameterInterfaceAsyncImpl<AtomicShadowValue>>(
                 this, handler, std::move(toEngine), std::move(fromEngine));
     } else {
+        // The host's threads, the audio thread among them (transport, automation).
         impl = std::make_shared<ParameterInterfaceAsyncImpl<AtomicShadowValue>>(
-            this, handler, std::make_unique<MultiProducerEventQueue<EventVariant>>(),
-            std::make_unique<MultiProducerEventQueue<EventVariant>>());
+            this, handler, std::make_unique<MultiProducerRingQueue<EventVariant>>(hostQueueCapacity),
+            std::move(fromEngine));
     }
 
     {
@@ -279,12 +290,14 @@ void Engine::applyServiceNotifications()
 bool Engine::setExternalData(const char* name, char* data, std::uint64_t sizeInBytes, const DataType& type,
                              ExternalDataReleaseCallback releaseCallback)
 {
+    collectDeferredReleases();
     {
         std::lock_guard<std::mutex> lock(externalDataMutex_);
         auto found = name != nullptr ? externalDataMap_.find(name) : externalDataMap_.end();
         if (found != externalDataMap_.end()) {
-            const DataRef* ref = found->second->dataRef;
-            if (ref != nullptr && ref->getType().type != DataType::Untyped && ref->getType().type == type.type) {
+            const ExternalDataRef& entry = *found->second;
+            const std::int32_t current = entry.typeCode.load();
+            if (entry.dataRef != nullptr && current != DataType::Untyped && current == type.type) {
                 ExternalDataEvent event;
                 event.name = std::make_shared<String>(name);
                 event.data = data;
@@ -334,8 +347,11 @@ void Engine::bindExternalData(ExternalDataRef& entry, char* data, std::uint64_t 
     // the patch did to the reference meanwhile (its own allocation replaces the
     // pointer) is not the giver's to free.
     if (entry.releaseCallback && entry.lastData != nullptr && entry.lastData != data) {
-        PendingRelease release = takeRelease(entry);
-        release.callback(release.name.c_str(), release.data);
+        char* const released = entry.lastData;
+        entry.lastData = nullptr;
+        entry.releaseCallback(entry.name.c_str(), released);
+        deferred_.defer(nullptr, std::move(entry.releaseCallback));
+        entry.releaseCallback = nullptr;
     }
     entry.dataRef->setData(data, sizeInBytes);
     entry.lastData = data;
@@ -351,6 +367,7 @@ void Engine::applyExternalDataEvents()
             // The patch lost that reference since the request: the buffer goes back.
             if (event.kind == ExternalDataEvent::Set && event.releaseCallback)
                 event.releaseCallback(name, event.data);
+            deferred_.defer(std::move(event.name), std::move(event.releaseCallback));
             event = ExternalDataEvent();
             continue;
         }
@@ -359,12 +376,16 @@ void Engine::applyExternalDataEvents()
         if (event.kind == ExternalDataEvent::Set) {
             bindExternalData(entry, event.data, event.sizeInBytes);
             entry.dataRef->setType(event.type);
+            entry.typeCode.store(event.type.type);
+            deferred_.defer(nullptr, std::move(entry.releaseCallback));
             entry.releaseCallback = std::move(event.releaseCallback);
         } else {
             bindExternalData(entry, nullptr, 0);
+            deferred_.defer(nullptr, std::move(entry.releaseCallback));
             entry.releaseCallback = nullptr;
             entry.lastData = nullptr;
         }
+        deferred_.defer(std::move(event.name));
         DataRefEvent update;
         update.index = entry.index;
         update.time = now_;

@@ -14,8 +14,12 @@ namespace patchrt {
 
 namespace {
 
-// Room enough that the lists of an ordinary block never grow on the audio thread.
-constexpr Index initialListCapacity = 256;
+// Room reserved once so that the event lists never grow on the audio thread: the host's
+// queued events are taken in only while the scheduled list keeps room for what the
+// block itself adds (incoming MIDI, events the patch schedules); the rest wait in their
+// queue for the next block.
+constexpr Index initialListCapacity = 4096;
+constexpr Index roomKeptForTheBlock = 1024;
 constexpr Index initialHandlerCapacity = 4;
 constexpr Index initialFlushCapacity = 64;
 
@@ -127,6 +131,9 @@ void EngineCore::sendToHandlers(const EventVariant& event)
 
 void EngineCore::scheduleEvent(EventVariant event)
 {
+    // An event without a valid time is due now rather than lost at the front of a list.
+    if (std::isnan(event.getTime()))
+        event.setTime(now_);
     if (dispatch_ != nullptr) {
         const Index current = dispatch_->position;
         const MillisecondTime deliveredTime = dispatchList_[current].getTime();
@@ -261,7 +268,7 @@ void EngineCore::dispatchUntil(MillisecondTime requestedEnd)
         ~DispatchScope()
         {
             engine.dispatch_ = nullptr;
-            engine.dispatchList_.clear();
+            engine.releaseDispatchList();
         }
     } scope{*this};
 
@@ -274,6 +281,20 @@ void EngineCore::dispatchUntil(MillisecondTime requestedEnd)
         deliver(event, sender);
         dispatch_ = nullptr;
     }
+}
+
+void EngineCore::releaseDispatchList()
+{
+    for (Index position = 0; position < dispatchList_.size(); ++position) {
+        if (MessageEvent* message = dispatchList_[position].getIf<MessageEvent>()) {
+            if (message->listValue != nullptr)
+                deferred_.defer(std::move(message->listValue));
+        } else if (PresetEvent* preset = dispatchList_[position].getIf<PresetEvent>()) {
+            if (preset->state != nullptr)
+                deferred_.defer(std::move(preset->state));
+        }
+    }
+    dispatchList_.clear();
 }
 
 void EngineCore::deliver(const EventVariant& event, EventSender& sender)
@@ -349,8 +370,12 @@ bool EngineCore::process(ConstSampleArray audioInput, Index numInputs, SampleArr
     applyExternalDataEvents();
 
     if (midiInput != nullptr) {
-        for (const MidiEvent& midi : *midiInput)
-            scheduled_.insert(EventVariant(midi));
+        for (const MidiEvent& midi : *midiInput) {
+            EventVariant event(midi);
+            if (std::isnan(midi.time))
+                event.setTime(now_);
+            scheduled_.insert(std::move(event));
+        }
     }
 
     struct BlockScope {
@@ -363,8 +388,10 @@ bool EngineCore::process(ConstSampleArray audioInput, Index numInputs, SampleArr
     } scope{*this};
     midiOutput_ = midiOutput;
 
-    for (Index position = 0; position < handlers_.size(); ++position)
-        handlers_[position]->pullEvents(scheduled_, now_);
+    for (Index position = 0; position < handlers_.size(); ++position) {
+        const Index room = scheduled_.room();
+        handlers_[position]->pullEvents(scheduled_, now_, room > roomKeptForTheBlock ? room - roomKeptForTheBlock : 0);
+    }
 
     dispatchUntil(endTime);
 
@@ -498,10 +525,15 @@ void EngineCore::sendListMessage(MessageTag tag, MessageTag objectId, const list
     EventTarget* target = patcherLink_ != nullptr ? patcherLink_->getPatcherEventTarget() : nullptr;
     // Every handler gets a list of its own.
     for (Index position = 0; position < handlers_.size(); ++position) {
-        // Built as a bang and given the pool's list, which is already shared.
+        // Built as a bang and given the pool's list, which is already shared. Lists out of
+        // the patch are display traffic: with no list to be had without allocating, the
+        // message is dropped.
+        std::shared_ptr<list> copy = listPool_->copyOf(payload);
+        if (copy == nullptr)
+            continue;
         MessageEvent message(tag, objectId, time, target);
         message.kind = MessageEvent::List;
-        message.listValue = listPool_->copyOf(payload);
+        message.listValue = std::move(copy);
         handlers_[position]->pushOutgoingEvent(std::move(message));
     }
 }

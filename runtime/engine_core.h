@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/deferred_release.h"
 #include "runtime/engine_interface.h"
 #include "runtime/engine_link.h"
 #include "runtime/event_list.h"
@@ -103,6 +104,14 @@ public:
     // Registration and removal of asynchronous interfaces; the engine queues them.
     virtual void postServiceNotification(const ServiceNotification& notification) = 0;
 
+    // Any thread but the audio thread: frees what blocks gave up that other threads made.
+    // Also prints a list error line that a block left for another thread.
+    void collectDeferredReleases()
+    {
+        deferred_.collect();
+        printPendingListError();
+    }
+
     // Parameter id to index, first index of a repeated id wins; rebuilt on installation.
     const std::map<std::string, ParameterIndex>& getIdMap() const { return idMap_; }
     double getMsPerSample() const { return msPerSample_; }
@@ -136,9 +145,12 @@ protected:
     bool presetFlag_ = false;
     std::vector<MidiEvent>* midiOutput_ = nullptr;
     ScheduleCallback scheduleCallback_;
+    DeferredRelease deferred_;
 
 private:
     void deliver(const EventVariant& event, EventSender& sender);
+    // Empties the dispatch list; lists that other threads made go to the deferred release.
+    void releaseDispatchList();
     void flushClock(EventTarget* target, ClockIndex clockIndex, bool matchValue, ParameterValue value,
                     bool execute);
     void emitMidi(MidiPort port, Index length, MidiData status, MidiData data1, MidiData data2);

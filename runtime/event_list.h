@@ -15,6 +15,8 @@ class EventList {
 public:
     void reserve(Index capacity) { events_.reserve(capacity); }
     Index size() const { return events_.size(); }
+    // How many more events fit before the storage would have to grow.
+    Index room() const { return events_.capacity() - events_.size(); }
     bool empty() const { return events_.empty(); }
     EventVariant& operator[](Index position) { return events_[position]; }
     const EventVariant& operator[](Index position) const { return events_[position]; }

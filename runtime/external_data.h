@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ struct ExternalDataRef {
     // The buffer handed in with `releaseCallback`, owed back to its giver.
     char* lastData = nullptr;
     ExternalDataReleaseCallback releaseCallback;
+    // The reference's type code as other threads may read it: the audio thread
+    // rewrites the reference's type as it binds data.
+    std::atomic<std::int32_t> typeCode{0};
 };
 
 } // namespace patchrt

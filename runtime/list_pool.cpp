@@ -55,7 +55,14 @@ std::shared_ptr<ListPool> ListPool::create(std::size_t slots)
     return std::shared_ptr<ListPool>(new ListPool(slots));
 }
 
-ListPool::ListPool(std::size_t slots) : slots_(new Slot[slots]), slotCount_(slots) {}
+ListPool::ListPool(std::size_t slots) : slots_(new Slot[slots]), slotCount_(slots)
+{
+    for (std::size_t index = 0; index < slots; ++index) {
+        list& items = slots_[index].items;
+        items.fill(0, itemsPerSlot);
+        items.length = 0;
+    }
+}
 
 ListPool::~ListPool() = default;
 
@@ -73,9 +80,11 @@ ListPool::Slot* ListPool::takeSlot()
 
 std::shared_ptr<list> ListPool::copyOf(const list& items)
 {
+    if (items.length > itemsPerSlot)
+        return nullptr;
     Slot* slot = takeSlot();
     if (slot == nullptr)
-        return std::make_shared<list>(items);
+        return nullptr;
     slot->items = items;
     // The list itself stays in the slot with its array; only the slot goes back.
     return std::shared_ptr<list>(&slot->items, [](list*) {}, SlotAllocator<list>(shared_from_this(), slot));

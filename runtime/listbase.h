@@ -122,6 +122,10 @@ public:
 
     std::uint64_t size() const { return length; }
 
+    // Makes room for `count` elements now, so that filling the list up to that
+    // length later allocates nothing.
+    void reserve(std::uint64_t count) { reserveKeeping(count); }
+
 private:
     static T* allocate(std::uint64_t elements)
     {

@@ -21,8 +21,10 @@ public:
     // that caused it, or an empty one (index -1).
     virtual void reportParameterChange(const ParameterEvent& templateEvent, ParameterIndex index,
                                        ParameterValue value) = 0;
-    // Moves the host's queued events into the engine's scheduled list, none earlier than now.
-    virtual void pullEvents(EventList& scheduled, MillisecondTime now) = 0;
+    // Moves the host's queued events into the engine's scheduled list, none earlier than
+    // now (an event without a valid time is due now), and at most `limit` of them: the
+    // rest wait in the queue for the next block.
+    virtual void pullEvents(EventList& scheduled, MillisecondTime now, Index limit) = 0;
     virtual void flushParameterReports(MillisecondTime now) = 0;
     virtual void pushOutgoingEvent(const EventVariant& event) = 0;
     virtual void endOfBlock() = 0;

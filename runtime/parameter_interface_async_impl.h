@@ -19,14 +19,25 @@ namespace patchrt {
 // into another, and readers see shadow copies of the values. The patch's own
 // parameter reports are kept per parameter and flushed at most once per 15 ms of
 // engine time.
+//
+// The outgoing queue is bounded and made once, so the audio thread never
+// allocates for it. When the consumer falls behind, display messages (levels,
+// trigger points, message boxes) are dropped first: they may fill the queue only
+// up to the part kept for everything else. A parameter report that finds no room
+// stays pending (latest value wins) and goes out with a later flush, so no
+// parameter value is lost.
 template <typename Shadow>
 class ParameterInterfaceAsyncImpl : public ParameterEventInterfaceImpl {
 public:
     using ParameterReport = ParameterEvent;
 
+    static constexpr std::size_t outgoingCapacity = 4096;
+    // The part of the outgoing queue that display messages may not take.
+    static constexpr std::size_t keptFromDisplay = 1024;
+
     ParameterInterfaceAsyncImpl(EngineCore* engine, EventHandler* handler,
                                 std::unique_ptr<EventQueue<EventVariant>> toEngine,
-                                std::unique_ptr<EventQueue<EventVariant>> fromEngine)
+                                std::unique_ptr<BoundedEventQueue<EventVariant>> fromEngine)
         : ParameterEventInterfaceImpl(engine), toEngine_(std::move(toEngine)), fromEngine_(std::move(fromEngine)),
           handler_(handler)
     {
@@ -80,6 +91,9 @@ public:
 
     void drainEvents() override
     {
+        // Once the engine is gone (it deactivates this first) only the queue is left.
+        if (active_.load())
+            engine->collectDeferredReleases();
         EventVariant event;
         while (fromEngine_->pop(event)) {
             if (handler_ == nullptr)
@@ -118,11 +132,11 @@ public:
         pending.target = nullptr;
     }
 
-    void pullEvents(EventList& scheduled, MillisecondTime now) override
+    void pullEvents(EventList& scheduled, MillisecondTime now, Index limit) override
     {
         EventVariant event;
-        while (toEngine_->pop(event)) {
-            if (now > event.getTime())
+        for (Index taken = 0; taken < limit && toEngine_->pop(event); ++taken) {
+            if (!(event.getTime() >= now))
                 event.setTime(now);
             scheduled.insert(std::move(event));
         }
@@ -144,7 +158,8 @@ public:
 
     void pushOutgoingEvent(const EventVariant& event) override
     {
-        if (const ParameterEvent* parameter = event.getIf<ParameterEvent>()) {
+        const ParameterEvent* parameter = event.getIf<ParameterEvent>();
+        if (parameter != nullptr) {
             // A report that goes out at once (while a preset is applied) supersedes
             // one still waiting for the next flush, which would otherwise undo it.
             if (inRange(parameter->index))
@@ -156,7 +171,16 @@ public:
         }
         if (handler_ == nullptr)
             return;
-        fromEngine_->push(event);
+        if (event.index() == EventVariant::TypeMessage
+            && fromEngine_->size() + keptFromDisplay >= fromEngine_->capacity())
+            return;
+        if (fromEngine_->push(event)) {
+            eventsPending = true;
+            return;
+        }
+        // No room: the value waits for a later flush instead of being lost.
+        if (parameter != nullptr && inRange(parameter->index))
+            pendingReports_[static_cast<std::size_t>(parameter->index)] = *parameter;
         eventsPending = true;
     }
 
@@ -195,7 +219,7 @@ private:
     }
 
     std::unique_ptr<EventQueue<EventVariant>> toEngine_;
-    std::unique_ptr<EventQueue<EventVariant>> fromEngine_;
+    std::unique_ptr<BoundedEventQueue<EventVariant>> fromEngine_;
     EventHandler* handler_;
     std::atomic<bool> active_{true};
     std::vector<Shadow> shadowValues_;

@@ -33,7 +33,7 @@ public:
     void refreshShadowValues() override;
     void reportParameterChange(const ParameterEvent& templateEvent, ParameterIndex index,
                                ParameterValue value) override;
-    void pullEvents(EventList&, MillisecondTime) override {}
+    void pullEvents(EventList&, MillisecondTime, Index) override {}
     void flushParameterReports(MillisecondTime) override {}
     void pushOutgoingEvent(const EventVariant& event) override;
     void endOfBlock() override {}

@@ -25,9 +25,37 @@ StdLibStorage stdLibStorage;
 PlatformInterfaceStdLib& platformInterfaceStdLib = stdLibStorage.services;
 PlatformInterface* platformInterface = &stdLibStorage.services;
 
+namespace {
+// How many real-time scopes are open in the process. Counted rather than kept per thread:
+// thread-local storage may itself allocate on a thread's first use (emulated thread-local
+// storage does), and a line that waits for the next drain while some block runs elsewhere
+// costs nothing.
+std::atomic<int> realTimeScopes{0};
+}  // namespace
+
+RealTimeThreadScope::RealTimeThreadScope()
+{
+    realTimeScopes.fetch_add(1);
+}
+
+RealTimeThreadScope::~RealTimeThreadScope()
+{
+    realTimeScopes.fetch_sub(1);
+}
+
 void reportListError(const char* message)
 {
-    if (!platformInterfaceStdLib.listErrorReported.exchange(true))
+    if (platformInterfaceStdLib.listErrorReported.exchange(true))
+        return;
+    if (realTimeScopes.load() > 0)
+        platformInterfaceStdLib.pendingListError.store(message);
+    else
+        platformInterface->printErrorMessage(message);
+}
+
+void printPendingListError()
+{
+    if (const char* message = platformInterfaceStdLib.pendingListError.exchange(nullptr))
         platformInterface->printErrorMessage(message);
 }
 

@@ -88,6 +88,9 @@ public:
     // list error is printed at most once per process. Any thread may hit a
     // list error, hence atomic.
     std::atomic<bool> listErrorReported{false};
+    // The line of a list error met on a real-time thread, waiting for another
+    // thread to print it.
+    std::atomic<const char*> pendingListError{nullptr};
 };
 
 // The process-wide standard-library services and the pointer through which
@@ -98,7 +101,19 @@ extern PlatformInterfaceStdLib& platformInterfaceStdLib;
 extern PlatformInterface* platformInterface;
 
 // Prints `message` through the platform when no list error has been
-// reported yet in this process; later calls print nothing.
+// reported yet in this process; later calls print nothing. While a real-time
+// scope is open the line is only kept, for printPendingListError on another
+// thread.
 void reportListError(const char* message);
+void printPendingListError();
+
+// Open while a block runs: list errors then print nothing on the spot.
+class RealTimeThreadScope {
+public:
+    RealTimeThreadScope();
+    ~RealTimeThreadScope();
+    RealTimeThreadScope(const RealTimeThreadScope&) = delete;
+    RealTimeThreadScope& operator=(const RealTimeThreadScope&) = delete;
+};
 
 }  // namespace patchrt

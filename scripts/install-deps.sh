@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   juce-modules-source nlohmann-json3-dev libconcurrentqueue-dev libreaderwriterqueue-dev
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxext-dev libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the plain libraries and the plug-ins natively, the plain libraries again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build under Wine where it exists.
+# AddressSanitizer and UndefinedBehaviorSanitizer, their threaded tests under ThreadSanitizer, and
+# the Windows build under Wine where it exists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -18,6 +19,14 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_SANIT
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== ThreadSanitizer build and the threaded tests (runtime and patch)"
+# Built with clang: the queues' headers tell ThreadSanitizer about their fences only where the
+# compiler reports the sanitizer through __has_feature, which GCC 12 does not.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_TSAN=ON \
+  -DTROMVELIX_PLUGIN=OFF -DTROMVELIX_BENCHMARKS=OFF >/dev/null
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
 
 if [ -x scripts/test-windows.sh ]; then
   echo "== Windows cross build and tests under Wine"

@@ -57,3 +57,22 @@ TEST(LevelMeter, PeakOfTheMonoMixRisesAtOnceAndFallsByATenth) {
 }
 
 } // namespace
+
+namespace {
+
+// A sample rate that is not a number, infinite or absurd gives an interval the counter can hold
+// (the conversion to an integer would otherwise be undefined) and the meter keeps working.
+TEST(LevelMeter, AnyRateGivesAnIntervalTheCounterCanHold) {
+    const struct { double sr; std::int64_t interval; } cases[] = {
+        {std::nan(""), 0}, {1e300, 1000000000000000}, {INFINITY, 1000000000000000}, {-INFINITY, -1000000000000000},
+    };
+    for (const auto& c : cases) {
+        LevelMeter meter;
+        meter.prepare(c.sr);
+        EXPECT_EQ(meter.interval(), c.interval) << c.sr;
+        std::vector<double> half(64, 0.5);
+        meter.processBlock(half.data(), half.data(), 64);
+    }
+}
+
+} // namespace

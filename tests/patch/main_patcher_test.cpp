@@ -304,14 +304,45 @@ TEST_F(MainPatcher, InportListsTakeNumbersAndListsAndIgnoreBangs)
         const list before = *stored[k];
         patch.processBangMessage(tag, 0, 0);
         EXPECT_EQ(contents(*stored[k]), contents(before)) << inports[k];
-        patch.processNumMessage(tag, 77, 0, 5);
-        EXPECT_EQ(contents(*stored[k]), std::vector<double>{5}) << inports[k];
+        patch.processNumMessage(tag, 77, 0, 0.5);
+        EXPECT_EQ(contents(*stored[k]), std::vector<double>{0.5}) << inports[k];
         patch.processListMessage(tag, 0, 0, makeList({3, -1.5, 2, 9, 9, 9, 9, 9, 9, 9, 1}));
-        EXPECT_EQ(contents(*stored[k]), (std::vector<double>{3, -1.5, 2, 9, 9, 9, 9, 9, 9, 9, 1})) << inports[k];
+        const std::vector<double> expected = k == 3 ? std::vector<double>{1, -1, 1, 1, 1, 1, 1, 1, 1, 1, 1}
+                                                    : std::vector<double>{3, -1.5, 2, 9, 9, 9, 9, 9, 9, 9, 1};
+        EXPECT_EQ(contents(*stored[k]), expected) << inports[k] << " (pans are kept within -1 .. 1)";
         patch.processListMessage(tag, 0, 0, list());
         EXPECT_TRUE(contents(*stored[k]).empty()) << inports[k];
     }
     EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST_F(MainPatcher, KitListsFromAFileAreMadeFiniteAndKeptWithinTheirRanges)
+{
+    prepare(1000, 64);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const list bad = makeList({nan, inf, -inf, 1e300, -1e300, 0.5, -3});
+    const struct {
+        const char* inport;
+        const list* stored;
+        std::vector<double> expected;
+    } cases[] = {
+        {"Kit Gains", &patch.kitGains, {0, 24, -144, 24, -144, 0.5, -3}},
+        {"Kit Pans", &patch.kitPans, {0, 1, -1, 1, -1, 0.5, -1}},
+        {"Kit Pitches", &patch.kitPitches, {0, 48, -48, 48, -48, 0.5, -3}},
+        {"Kit Groups", &patch.kitGroups, {0, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                                          1e300, -1e300, 0.5, -3}},
+        {"midiNotes", &patch.midiNotes, {}},
+    };
+    for (const auto& c : cases) {
+        patch.processListMessage(messageTagHash(c.inport), 0, 0, bad);
+        if (c.expected.empty())
+            EXPECT_EQ(c.stored->length, 7u) << c.inport << " is not a kit list: stored as it came";
+        else
+            EXPECT_EQ(contents(*c.stored), c.expected) << c.inport;
+    }
+    patch.processNumMessage(messageTagHash("Kit Gains"), 0, 0, nan);
+    EXPECT_EQ(contents(patch.kitGains), std::vector<double>{0});
 }
 
 TEST_F(MainPatcher, NumberBoxesApplyTheirFormatAndMessageBoxesReportTheirList)
@@ -478,8 +509,12 @@ TEST_F(MainPatcherTransport, BeatAndTimeSignatureEventsAppendTheirEntries)
     EXPECT_EQ(contents(patch.timeSignatureList), (std::vector<double>{4, 4, 0}));
     patch.processTimeSignatureEvent(40, 3, 8);
     EXPECT_EQ(contents(patch.timeSignatureList), (std::vector<double>{4, 4, 0, 3, 8, 40}));
-    EXPECT_EQ(contents(patch.transportTimeSignatureAt(39)), (std::vector<double>{4, 4}));
-    EXPECT_EQ(contents(patch.transportTimeSignatureAt(40)), (std::vector<double>{3, 8}));
+    const auto signatureAt = [&](patchrt::MillisecondTime time) {
+        const auto signature = patch.transportTimeSignatureAt(time);
+        return std::vector<double>{signature.numerator, signature.denominator};
+    };
+    EXPECT_EQ(signatureAt(39), (std::vector<double>{4, 4}));
+    EXPECT_EQ(signatureAt(40), (std::vector<double>{3, 8}));
 
     patch.process(nullptr, 0, nullptr, 0, 256);
     EXPECT_EQ(contents(patch.beatTimeList), (std::vector<double>{8, 20}));

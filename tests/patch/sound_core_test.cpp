@@ -415,13 +415,18 @@ TEST(SoundCore, TheBufferInformationStageTypesAllKitReferencesAndFollowsThem)
     rig.runBlocks(1);
     EXPECT_EQ(info->view(3), before);
 
-    // An update of any kit reference makes every voice rebuild its view, whatever it selected.
+    // An update of any kit reference makes every voice refresh its view in place, whatever it
+    // selected: the same view then shows the new buffer of its slot.
     const auto* voiceView = rig.patch().voiceOfGroup(2)->bufferView();
     ASSERT_TRUE(rig.load(5, constantFrames(10, 0.1f), 2, 44100)); // data reference 7
     rig.runBlocks(1);
-    EXPECT_NE(rig.patch().voiceOfGroup(2)->bufferView(), voiceView);
     EXPECT_EQ(rig.patch().voiceOfGroup(2)->selectedSlot(), 0u);
     EXPECT_EQ(info->view(5)->getSize(), 10u);
+    ASSERT_TRUE(rig.load(0, constantFrames(12, 0.1f), 2, 44100));
+    rig.runBlocks(1);
+    EXPECT_EQ(rig.patch().voiceOfGroup(2)->bufferView(), voiceView);
+    EXPECT_EQ(voiceView->getSize(), 12u);
+    EXPECT_EQ(voiceView->getSamples(), reinterpret_cast<const float*>(rig.patch().getDataRef(2)->getData()));
 }
 
 TEST(SoundCore, OncePreparedABlockWithNoIncomingEventsAllocatesNothing)

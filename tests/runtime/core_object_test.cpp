@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -138,16 +139,67 @@ TEST(CoreObject, ABlockLongerThanThePreparedSizeIsProcessedWholeInSlices)
     EXPECT_EQ(harness.core.getCurrentTime(), 330);
 }
 
-TEST(CoreObject, OutputsAreConvertedBackEvenWhenTheBlockFails)
+TEST(CoreObject, AFailingBlockNeverThrowsIntoTheHostAndLeavesSilence)
 {
     CoreHarness harness;
     ChannelBuffers<float> channels(2, 64);
+    ChannelBuffers<double> doubles(2, 64);
     harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr);
-    harness.patch->onProcess = [](RecordingPatch&) { throw std::runtime_error("patch failed"); };
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+    } failures[] = {
+        {"an error", [] { throw std::runtime_error("patch failed"); }},
+        {"no memory", [] { throw std::bad_alloc(); }},
+        {"an empty callable", [] { std::function<void()>()(); }},
+    };
+    for (const auto& failure : failures) {
+        harness.patch->onProcess = [&](RecordingPatch&) { failure.fail(); };
+        channels.fill(9.0f);
+        doubles.fill(9.0);
+        EXPECT_NO_THROW(
+            harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr))
+            << failure.what;
+        EXPECT_NO_THROW(harness.core.process(nullptr, 0, doubles.pointers(), 2, 64, nullptr, nullptr)) << failure.what;
+        EXPECT_EQ(channels[1], std::vector<float>(64, 0.0f)) << failure.what;
+        EXPECT_EQ(doubles[0], std::vector<double>(64, 0.0)) << failure.what;
+    }
+    harness.patch->onProcess = nullptr;
+    harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr);
+    EXPECT_EQ(channels[1], std::vector<float>(64, 0.5f)) << "the next block plays again";
+}
+
+TEST(CoreObject, NullChannelsAreNeitherReadNorWritten)
+{
+    CoreHarness harness;
+    ChannelBuffers<float> channels(2, 100, 9.0f);
+    const float* inputs[2] = {nullptr, channels.constPointers()[1]};
+    float* outputs[3] = {nullptr, channels.pointers()[1], nullptr};
+    harness.core.process(inputs, 2, outputs, 3, 100, nullptr, nullptr);
+    EXPECT_EQ(channels[1], std::vector<float>(100, 0.5f));
+    EXPECT_EQ(channels[0], std::vector<float>(100, 9.0f));
+
+    ChannelBuffers<double> doubles(1, 100, 9.0);
+    const double* doubleInputs[1] = {nullptr};
+    double* doubleOutputs[2] = {nullptr, doubles.pointers()[0]};
+    harness.core.process(doubleInputs, 1, doubleOutputs, 2, 100, nullptr, nullptr);
+    EXPECT_EQ(doubles[0], std::vector<double>(100, 0.5));
+    harness.core.process(static_cast<const float* const*>(nullptr), 2, static_cast<float* const*>(nullptr), 2, 64,
+                         nullptr, nullptr);
+    EXPECT_EQ(harness.core.getCurrentTime(), 264);
+}
+
+TEST(CoreObject, ABlockBeforeAPreparationWithABlockSizeIsSilence)
+{
+    RecordingEventHandler handler;
+    CoreObject core(&handler, [] { return new RecordingPatch({{"gain", 0, 1, 0.5}}); });
+    ChannelBuffers<float> channels(2, 64, 9.0f);
+    core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr);
+    EXPECT_EQ(channels[0], std::vector<float>(64, 0.0f));
+    core.prepareToProcess(44100, 0);
     channels.fill(9.0f);
-    EXPECT_THROW(harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr),
-                 std::runtime_error);
-    EXPECT_EQ(channels[1], std::vector<float>(64, 0.5f)) << "the scratch of the last block, not the caller's 9";
+    core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr);
+    EXPECT_EQ(channels[1], std::vector<float>(64, 0.0f));
 }
 
 TEST(CoreObject, ABlockWithoutIncomingEventsAllocatesNothingOncePrepared)
@@ -172,23 +224,21 @@ TEST(CoreObject, ABlockWithoutIncomingEventsAllocatesNothingOncePrepared)
     EXPECT_EQ(counter.count(), 0u);
 }
 
-TEST(CoreObject, OnlyAChangeOfShapeReallocatesTheScratchBuffers)
+TEST(CoreObject, BlockSizesThatChangeUpToThePreparedMaximumAllocateNothing)
 {
     CoreHarness harness(128);
-    ChannelBuffers<float> channels(2, 128);
-    auto allocationsFor = [&](Index channelCount, Index frames) {
-        AllocationCounter counter;
-        harness.core.process(channels.constPointers(), channelCount, channels.pointers(), channelCount, frames,
-                             nullptr, nullptr);
-        return counter.count();
-    };
-    allocationsFor(2, 64);
-    allocationsFor(2, 64);
-    EXPECT_EQ(allocationsFor(2, 64), 0u);
-    EXPECT_GT(allocationsFor(2, 32), 0u);
-    EXPECT_EQ(allocationsFor(2, 32), 0u);
-    EXPECT_GT(allocationsFor(1, 32), 0u);
+    ChannelBuffers<float> channels(2, 300);
+    harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 128, nullptr, nullptr);
+    harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 128, nullptr, nullptr);
+    harness.handler.drain();
+    AllocationCounter counter;
+    for (Index frames : {64, 1, 128, 32, 300, 127, 2})
+        for (Index channelCount : {2, 1, 2})
+            harness.core.process(channels.constPointers(), channelCount, channels.pointers(), channelCount, frames,
+                                 nullptr, nullptr);
+    EXPECT_EQ(counter.count(), 0u);
     EXPECT_EQ(channels[0][0], 0.25f);
+    EXPECT_EQ(channels[1][299], 0.5f) << "a block longer than the scratch goes through it in parts";
 }
 
 // Answers its block size slowly once armed: long enough for an installation that

@@ -246,6 +246,15 @@ TEST_F(DataViewTest, MultiBufferViewsTheGroupsSelectedReference)
     EXPECT_EQ(holder->getChannels(), 2u);
     EXPECT_EQ(holder->getSamples(), two.data());
 
+    // Refreshed in place, the same view follows the selection.
+    auto* const view = holder.get();
+    ASSERT_TRUE(group.select(0));
+    view->refresh();
+    EXPECT_EQ(holder.get(), view);
+    EXPECT_EQ(holder->getSamples(), one.data());
+    EXPECT_EQ(holder->getRef(), &a);
+    EXPECT_EQ(holder->getChannels(), 1u);
+
     holder.reset(new Float32Buffer(&a));  // one holder type takes both views
     EXPECT_EQ(holder->getSamples(), one.data());
 }

@@ -61,37 +61,33 @@ TEST(ListPool, ACopyIsAListOfItsOwnAndAReleasedOneIsReusedWithoutAllocating)
     EXPECT_EQ(itemsOf(*copies[2]), (std::vector<double>{1, 2, 3}));
 }
 
-TEST(ListPool, AnExhaustedPoolCopiesOnTheHeapAndRecoversOnceASlotIsFree)
+TEST(ListPool, AnExhaustedPoolOrAnOverlongListGivesNoCopyWithoutAllocatingAndThePoolRecovers)
 {
     auto pool = ListPool::create(2);
     const list source = listOf({7, 8});
-    std::vector<std::shared_ptr<list>> held{pool->copyOf(source), pool->copyOf(source)};
-    held.clear(); // both slots now hold arrays of the right size
-
-    held = {pool->copyOf(source), pool->copyOf(source)};
+    list overlong;
+    overlong.fill(1, ListPool::itemsPerSlot + 1);
+    std::vector<std::shared_ptr<list>> held;
     std::shared_ptr<list> overflow;
-    std::size_t overflowAllocations = 0;
-    {
-        AllocationCounter counter;
-        overflow = pool->copyOf(source);
-        overflowAllocations = counter.count();
-    }
-    EXPECT_GT(overflowAllocations, 0u);
-    EXPECT_NE(overflow.get(), held[0].get());
-    EXPECT_NE(overflow.get(), held[1].get());
-    EXPECT_EQ(itemsOf(*overflow), (std::vector<double>{7, 8}));
-
-    list* const freed = held[1].get();
-    held[1].reset();
-    overflow.reset();
+    std::shared_ptr<list> tooLong;
     std::size_t allocations = 0;
     {
         AllocationCounter counter;
-        held[1] = pool->copyOf(source);
+        held = {pool->copyOf(source), pool->copyOf(source)};
+        overflow = pool->copyOf(source);
+        held[0].reset();
+        tooLong = pool->copyOf(overlong);
         allocations = counter.count();
     }
-    EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(held[1].get(), freed);
+    EXPECT_EQ(allocations, 1u) << "only the vector of the test itself";
+    EXPECT_EQ(overflow, nullptr);
+    EXPECT_EQ(tooLong, nullptr);
+    EXPECT_EQ(itemsOf(*held[1]), (std::vector<double>{7, 8}));
+
+    held[1].reset();
+    held = {pool->copyOf(source), pool->copyOf(source)};
+    EXPECT_NE(held[0], nullptr) << "slots given back are handed out again";
+    EXPECT_NE(held[1], nullptr);
 }
 
 TEST(ListPool, ListsReleasedOnAnotherThreadGoBackIntactAndReusable)
@@ -121,7 +117,10 @@ TEST(ListPool, ListsReleasedOnAnotherThreadGoBackIntactAndReusable)
     for (int message = 0; message < messages; ++message) {
         source.fill(message, message % 5 + 1);
         source.length = message % 5 + 1;
-        while (!queue.push(pool->copyOf(source))) {
+        std::shared_ptr<list> copy;
+        while ((copy = pool->copyOf(source)) == nullptr) {
+        } // every slot is still with the reader
+        while (!queue.push(copy)) {
         }
     }
     reader.join();

@@ -3,25 +3,62 @@
 #include <atomic>
 #include <cstdlib>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
 // Under AddressSanitizer the sanitizer owns malloc, so the count comes from its
 // allocation hooks; otherwise this file interposes the C allocator (and with it
 // operator new, which allocates through malloc) and forwards to the C library.
-#if defined(__SANITIZE_ADDRESS__)
+// ThreadSanitizer owns both the allocator and the mutex: there the same hooks count
+// allocations and frees, and locks are not counted.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#if __has_feature(thread_sanitizer) && !defined(__SANITIZE_THREAD__)
+#define __SANITIZE_THREAD__ 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
                                                          void (*freeHook)(const volatile void*));
 #define TROMVELIX_COUNT_WITH_SANITIZER_HOOKS 1
 #endif
+#if !defined(__SANITIZE_THREAD__)
+#define TROMVELIX_COUNT_LOCKS 1
+#endif
 
 namespace {
 
+using Counts = tromvelix::test::AllocationCounter::Counts;
+
 std::atomic<int> activeCounters{0};
-thread_local std::size_t* threadCount = nullptr;
+thread_local Counts* threadCounts = nullptr;
+
+// The global test keeps early start-up allocations away from thread-local storage.
+inline Counts* countsOfThisThread()
+{
+    return activeCounters.load(std::memory_order_relaxed) > 0 ? threadCounts : nullptr;
+}
+
+// Every counted allocation passes here: a debugger's breakpoint on it shows where an audit's
+// allocations come from.
+extern "C" __attribute__((noinline)) void allocationSeenForDebug() { asm volatile(""); }
 
 inline void noteAllocation()
 {
-    // The global test keeps early start-up allocations away from thread-local storage.
-    if (activeCounters.load(std::memory_order_relaxed) > 0 && threadCount != nullptr)
-        ++*threadCount;
+    if (Counts* counts = countsOfThisThread()) {
+        ++counts->allocations;
+        allocationSeenForDebug();
+    }
+}
+
+inline void noteFree(const volatile void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    if (Counts* counts = countsOfThisThread())
+        ++counts->frees;
 }
 
 } // namespace
@@ -30,7 +67,7 @@ inline void noteAllocation()
 
 namespace {
 void mallocHook(const volatile void*, std::size_t) { noteAllocation(); }
-void freeHook(const volatile void*) {}
+void freeHook(const volatile void* pointer) { noteFree(pointer); }
 std::atomic<bool> hooksInstalled{false};
 } // namespace
 
@@ -80,9 +117,50 @@ int posix_memalign(void** result, std::size_t alignment, std::size_t size)
     return 0;
 }
 
-void free(void* pointer) { __libc_free(pointer); }
+void free(void* pointer)
+{
+    noteFree(pointer);
+    __libc_free(pointer);
+}
 }
 
+#endif
+
+#if defined(TROMVELIX_COUNT_LOCKS)
+// std::mutex and the runtime's other locks end in these two, which this file
+// wraps around the C library's (the loader's own locks do not come through here).
+namespace {
+using MutexCall = int (*)(pthread_mutex_t*);
+
+MutexCall nextMutexCall(const char* name)
+{
+    return reinterpret_cast<MutexCall>(dlsym(RTLD_NEXT, name));
+}
+
+int countedMutexCall(MutexCall& real, const char* name, pthread_mutex_t* mutex)
+{
+    if (real == nullptr)
+        real = nextMutexCall(name);
+    if (Counts* counts = countsOfThisThread())
+        ++counts->locks;
+    return real(mutex);
+}
+
+MutexCall realLock = nextMutexCall("pthread_mutex_lock");
+MutexCall realTryLock = nextMutexCall("pthread_mutex_trylock");
+} // namespace
+
+extern "C" {
+int pthread_mutex_lock(pthread_mutex_t* mutex)
+{
+    return countedMutexCall(realLock, "pthread_mutex_lock", mutex);
+}
+
+int pthread_mutex_trylock(pthread_mutex_t* mutex)
+{
+    return countedMutexCall(realTryLock, "pthread_mutex_trylock", mutex);
+}
+}
 #endif
 
 namespace tromvelix::test {
@@ -93,15 +171,29 @@ AllocationCounter::AllocationCounter()
     if (!hooksInstalled.exchange(true))
         __sanitizer_install_malloc_and_free_hooks(mallocHook, freeHook);
 #endif
-    previous_ = threadCount;
-    threadCount = &count_;
+    previous_ = threadCounts;
+    threadCounts = &counts_;
     activeCounters.fetch_add(1);
 }
 
 AllocationCounter::~AllocationCounter()
 {
     activeCounters.fetch_sub(1);
-    threadCount = previous_;
+    threadCounts = previous_;
+}
+
+bool AllocationCounter::countsFrees()
+{
+    return true;
+}
+
+bool AllocationCounter::countsLocks()
+{
+#if defined(TROMVELIX_COUNT_LOCKS)
+    return true;
+#else
+    return false;
+#endif
 }
 
 } // namespace tromvelix::test

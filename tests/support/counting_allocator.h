@@ -5,8 +5,11 @@
 namespace tromvelix::test {
 
 // Counts every heap allocation (operator new, malloc, calloc, realloc, including the
-// runtime's platform allocations) made on the constructing thread while it lives.
-// Used to prove that the audio path allocates nothing in steady state.
+// runtime's platform allocations), every free and every mutex lock made on the
+// constructing thread while it lives; other threads are not counted. Used to prove
+// that the audio path allocates, frees and locks nothing in steady state. Locks are
+// counted where the test binary can wrap the C library's mutex (not under
+// ThreadSanitizer, which owns it).
 class AllocationCounter {
 public:
     AllocationCounter();
@@ -14,11 +17,22 @@ public:
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
-    std::size_t count() const { return count_; }
+    std::size_t count() const { return counts_.allocations; }
+    std::size_t frees() const { return counts_.frees; }
+    std::size_t locks() const { return counts_.locks; }
+    // Whether frees() and locks() see this build's frees and mutex locks at all.
+    static bool countsFrees();
+    static bool countsLocks();
+
+    struct Counts {
+        std::size_t allocations = 0;
+        std::size_t frees = 0;
+        std::size_t locks = 0;
+    };
 
 private:
-    std::size_t count_ = 0;
-    std::size_t* previous_ = nullptr;
+    Counts counts_;
+    Counts* previous_ = nullptr;
 };
 
 } // namespace tromvelix::test

@@ -19,16 +19,16 @@ std::atomic<int> activeCounters{0};
 // through the wrapper below.
 const DWORD countSlot = TlsAlloc();
 
-std::size_t* threadCount()
+tromvelix::test::AllocationCounter::Counts* threadCount()
 {
-    return static_cast<std::size_t*>(TlsGetValue(countSlot));
+    return static_cast<tromvelix::test::AllocationCounter::Counts*>(TlsGetValue(countSlot));
 }
 
 inline void noteAllocation()
 {
     if (activeCounters.load(std::memory_order_relaxed) > 0)
-        if (auto* count = threadCount())
-            ++*count;
+        if (auto* counts = threadCount())
+            ++counts->allocations;
 }
 
 } // namespace
@@ -73,7 +73,7 @@ namespace tromvelix::test {
 AllocationCounter::AllocationCounter()
 {
     previous_ = threadCount();
-    TlsSetValue(countSlot, &count_);
+    TlsSetValue(countSlot, &counts_);
     activeCounters.fetch_add(1);
 }
 
@@ -81,6 +81,17 @@ AllocationCounter::~AllocationCounter()
 {
     activeCounters.fetch_sub(1);
     TlsSetValue(countSlot, previous_);
+}
+
+// Frees and locks are not wrapped here: both stay 0.
+bool AllocationCounter::countsLocks()
+{
+    return false;
+}
+
+bool AllocationCounter::countsFrees()
+{
+    return false;
 }
 
 } // namespace tromvelix::test
