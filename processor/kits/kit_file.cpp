@@ -48,9 +48,17 @@ KitFile KitFile::parse (const juce::String& xmlText)
     return KitFile (juce::ValueTree());
 }
 
+KitFile KitFile::parse (const void* bytes, size_t size)
+{
+    return parse (juce::String::createStringFromData (bytes, static_cast<int> (juce::jmin<size_t> (size, std::numeric_limits<int>::max()))));
+}
+
 KitFile KitFile::read (const juce::File& file)
 {
-    return parse (file.loadFileAsString());
+    juce::MemoryBlock content;
+    if (! file.loadFileAsData (content))
+        return parse (juce::String());
+    return parse (content.getData(), content.getSize());
 }
 
 juce::String KitFile::getProvider() const

@@ -15,6 +15,8 @@ class KitFile
 {
 public:
     static KitFile parse (const juce::String& xmlText);
+    // The raw bytes of a kit file, in any text encoding the framework recognises by its mark.
+    static KitFile parse (const void* bytes, size_t size);
     // A file that cannot be read parses as empty text.
     static KitFile read (const juce::File& file);
 
