@@ -4,12 +4,6 @@
 #include "processor/kits/kit_file.h"
 #include "processor/kits/kit_manager_worker.h"
 
-namespace
-{
-// The worker gets this long to notice a stop request before the framework would kill it.
-constexpr int kWorkerStopTimeoutMs = 1000;
-} // namespace
-
 KitManager::KitManager (patchrt::CoreObject& coreObject, ListSender listSender)
     : core (coreObject),
       sendList (std::move (listSender)),
@@ -23,7 +17,7 @@ KitManager::~KitManager()
 {
     // Buffers the engine still holds stay with it: their release callbacks own them and free
     // them when the engine gives them back or is destroyed.
-    worker->stopThread (kWorkerStopTimeoutMs);
+    worker->stopThread (Worker::stopTimeoutMs);
     worker.reset();
     listeners.clear();
     kits.clear();

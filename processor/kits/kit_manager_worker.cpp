@@ -23,7 +23,7 @@ KitManager::Worker::Worker (KitManager& owner)
 
 KitManager::Worker::~Worker()
 {
-    stopThread (kPollIntervalMs * 100);
+    stopThread (stopTimeoutMs);
 }
 
 void KitManager::Worker::run()

@@ -12,6 +12,9 @@
 class KitManager::Worker : public juce::Thread
 {
 public:
+    // The framework kills a thread that has not ended within this wait; this one always has.
+    static constexpr int stopTimeoutMs = 1000;
+
     explicit Worker (KitManager& owner);
     ~Worker() override;
 

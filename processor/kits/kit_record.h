@@ -11,7 +11,9 @@ struct KitRecord
     juce::String name;
     juce::String file;
 
-    juce::File getFile() const { return file.isEmpty() ? juce::File() : juce::File (file); }
+    // Only a full path names a kit file; anything else names no file rather than one relative to
+    // wherever the host happens to run.
+    juce::File getFile() const { return juce::File::isAbsolutePath (file) ? juce::File (file) : juce::File(); }
 
     // Provider and name compare exactly; the path ignores letter case, as file paths do on the
     // platforms the plug-in ships for.
