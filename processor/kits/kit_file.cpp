@@ -1,6 +1,7 @@
 #include "processor/kits/kit_file.h"
 
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -39,11 +40,37 @@ long long wholeNumberOf (const juce::String& text)
     }
     return negative ? -value : value;
 }
+// The framework's XML reader never returns from a processing instruction followed by text inside
+// an element ("<KIT><?pi?>text</KIT>", well-formed XML): it skips the instruction, meets the text,
+// steps back to before the instruction and starts again. A kit needs no processing instruction,
+// and no attribute value of well-formed XML holds one, so every complete one is taken out first
+// (the XML declaration with them, which the reader does not need).
+juce::String withoutProcessingInstructions (const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    if (utf8.find ("<?") == std::string::npos)
+        return text;
+
+    std::string kept;
+    kept.reserve (utf8.size());
+    size_t from = 0;
+    for (;;)
+    {
+        const auto start = utf8.find ("<?", from);
+        const auto end = start == std::string::npos ? std::string::npos : utf8.find ("?>", start + 2);
+        if (end == std::string::npos)
+            break;
+        kept.append (utf8, from, start - from);
+        from = end + 2;
+    }
+    kept.append (utf8, from, std::string::npos);
+    return juce::String::fromUTF8 (kept.data(), static_cast<int> (kept.size()));
+}
 } // namespace
 
 KitFile KitFile::parse (const juce::String& xmlText)
 {
-    if (auto xml = juce::parseXML (xmlText))
+    if (auto xml = juce::parseXML (withoutProcessingInstructions (xmlText)))
         return KitFile (juce::ValueTree::fromXml (*xml));
     return KitFile (juce::ValueTree());
 }

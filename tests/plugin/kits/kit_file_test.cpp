@@ -25,6 +25,15 @@ TEST (KitFile, ReadsProviderNameAndSamplesByIdWhateverTheElementNames)
     EXPECT_FALSE (kit.findSample ("TRIG_03L").has_value());
 }
 
+TEST (KitFile, ProcessingInstructionsNeitherHangTheReaderNorChangeTheKit)
+{
+    // Both of these once kept the reader going round for ever; the second is no XML at all.
+    EXPECT_EQ (KitFile::parse ("<?xml version=\"1.0\"?><KIT provider=\"P\"><?pi x?>text<SAMPLES/></KIT>").getProvider(), "P");
+    EXPECT_EQ (KitFile::parse ("<KIT provider=\"P\"><an\" <?xml version= \"?>\ng</KIT>").getProvider(), "");
+    EXPECT_EQ (KitFile::parse ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KIT provider=\"Morrowcast\"/>").getProvider(),
+               "Morrowcast");
+}
+
 TEST (KitFile, TextThatIsNotAKitReadsAsAnEmptyKit)
 {
     for (const char* text : { "", "not xml at all", "<KIT provider=", "<<>>" })
