@@ -18,9 +18,46 @@ const juce::Identifier kPitch ("pitch");
 // Room for the eight groups of the patch and a few more.
 constexpr int kGroupNamesReserved = 16;
 
+// Exponent digits beyond these cannot change a number a float can hold.
+constexpr int kMostExponentDigits = 4;
+
+// The text read as a number the way the framework reads one, except that an exponent of more
+// digits than any number needs is held at 9999: the framework's reader would overflow its
+// exponent ("1e9999999999") and read anything at all.
+double numberOf (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (p.isDigit())
+        ++p;
+    if (*p == '.')
+        ++p;
+    while (p.isDigit())
+        ++p;
+    if (*p != 'e' && *p != 'E')
+        return text.getDoubleValue();
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (*p == '0')
+        ++p;
+
+    const auto digitsStart = p;
+    int digits = 0;
+    while (p.isDigit())
+    {
+        ++p;
+        ++digits;
+    }
+    if (digits <= kMostExponentDigits)
+        return text.getDoubleValue();
+    return (juce::String (text.getCharPointer(), digitsStart) + "9999" + juce::String (p)).getDoubleValue();
+}
+
 double numberOrOne (const juce::ValueTree& sample, const juce::Identifier& key)
 {
-    return sample.hasProperty (key) ? static_cast<double> (sample.getProperty (key)) : 1.0;
+    return sample.hasProperty (key) ? numberOf (sample.getProperty (key).toString()) : 1.0;
 }
 
 // The leading whole number of a text as the framework reads one (spaces, a sign, digits), but

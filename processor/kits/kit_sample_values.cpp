@@ -14,7 +14,7 @@ constexpr double kHighestGroup = 9.0;
 
 float finiteWithin (double value, double lowest, double highest)
 {
-    if (! std::isfinite (value))
+    if (std::isnan (value))
         return 0.0f;
     return static_cast<float> (std::clamp (value, lowest, highest));
 }

@@ -16,8 +16,8 @@ struct KitSampleValues
     // a group; unity gain, centre and no transposition.
     static KitSampleValues neutral() { return {}; }
 
-    // Values as a kit file states them, made safe: a value that is not finite takes the neutral
-    // one, the rest are clamped to the ranges below.
+    // Values as a kit file states them, made safe: a value that is not a number takes the neutral
+    // one, every other (infinities included) is clamped to the ranges below.
     static KitSampleValues fromFile (double group, double gain, double pan, double pitch);
 
     bool operator== (const KitSampleValues& other) const

@@ -89,7 +89,7 @@ TEST (KitSampleValues, FileValuesAreMadeFiniteAndKeptInsideThePatchRanges)
         { "gain, pan and pitch clamped", 1, 1e30, -7, 400, { 1, 6, -1, 12 } },
         { "lower limits", 1, -1e9, -1, -400, { 1, -72, -1, -12 } },
         { "not numbers become neutral", nan, nan, nan, nan, KitSampleValues::neutral() },
-        { "infinities become neutral", inf, -inf, inf, -inf, KitSampleValues::neutral() },
+        { "infinities go to the nearest end", inf, -inf, inf, -inf, { 9, -72, 1, -12 } },
     };
     for (const auto& c : cases)
     {
@@ -98,17 +98,32 @@ TEST (KitSampleValues, FileValuesAreMadeFiniteAndKeptInsideThePatchRanges)
     }
 }
 
-TEST (KitFile, NumbersTooLargeForAFloatArriveClampedFromTheText)
+TEST (KitFile, NumbersAreReadFromTheTextAndClampedHoweverLarge)
 {
-    const auto kit = KitFile::parse (R"(<KIT><SAMPLES>
-        <SAMPLE id="A" group="1e400" gain="1e39" pan="nonsense" pitch="-1e39"/>
-      </SAMPLES></KIT>)");
-    const auto values = kit.findSample ("A");
-    ASSERT_TRUE (values.has_value());
-    EXPECT_TRUE (std::isfinite (values->group));
-    EXPECT_LE (values->group, 9.0f);
-    EXPECT_EQ (values->gain, 6.0f);
-    EXPECT_EQ (values->pan, 0.0f); // text that is no number reads as 0
-    EXPECT_EQ (values->pitch, -12.0f);
+    struct Case
+    {
+        const char* text;
+        float gain;
+    };
+    const Case cases[] = {
+        { "-3.25", -3.25f },
+        { " +2.5e0 ", 2.5f },
+        { "-1.5e+1", -15.0f },
+        { "1e39", 6.0f },
+        { "-1e400", -72.0f },
+        { "-9e9999999999999999999", -72.0f },
+        { "5e-99999999999", 0.0f },
+        { "1e0000000000000000001", 6.0f },
+        { "nonsense", 0.0f }, // text that is no number reads as 0
+        { "", 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto kit = KitFile::parse (juce::String ("<KIT><SAMPLES><SAMPLE id=\"A\" gain=\"") + c.text + "\"/></SAMPLES></KIT>");
+        const auto values = kit.findSample ("A");
+        ASSERT_TRUE (values.has_value());
+        EXPECT_EQ (values->gain, c.gain);
+    }
 }
 } // namespace
