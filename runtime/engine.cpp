@@ -195,6 +195,7 @@ void Engine::rebuildExternalDataTable(std::vector<PendingRelease>& releases)
         }
         entry->index = index;
         entry->dataRef = ref;
+        entry->typeCode = ref->getType().type;
         entry->file = ref->getFile() != nullptr ? ref->getFile() : "";
         entry->tag = ref->getTag() != nullptr ? ref->getTag() : "";
         externalDataTable_.push_back(entry);
@@ -283,8 +284,8 @@ bool Engine::setExternalData(const char* name, char* data, std::uint64_t sizeInB
         std::lock_guard<std::mutex> lock(externalDataMutex_);
         auto found = name != nullptr ? externalDataMap_.find(name) : externalDataMap_.end();
         if (found != externalDataMap_.end()) {
-            const DataRef* ref = found->second->dataRef;
-            if (ref != nullptr && ref->getType().type != DataType::Untyped && ref->getType().type == type.type) {
+            const ExternalDataRef& entry = *found->second;
+            if (entry.dataRef != nullptr && entry.typeCode != DataType::Untyped && entry.typeCode == type.type) {
                 ExternalDataEvent event;
                 event.name = std::make_shared<String>(name);
                 event.data = data;

@@ -31,6 +31,9 @@ struct ExternalDataEvent {
 struct ExternalDataRef {
     DataRefIndex index = -1;
     DataRef* dataRef = nullptr;
+    // The reference's type code as installed: requests from other threads check it here, since
+    // the audio thread rewrites the reference's type whenever it binds data.
+    DataType::Type typeCode = DataType::Untyped;
     std::string name;
     std::string file;
     std::string tag;
