@@ -114,6 +114,12 @@ KitFile KitFile::parse (const juce::String& xmlText)
 
 KitFile KitFile::parse (const void* bytes, size_t size)
 {
+    // The framework's XML reader runs past the end of text that is not well-formed UTF-8; text
+    // with a UTF-16 mark is converted on the way in and always is.
+    const auto* text = static_cast<const unsigned char*> (bytes);
+    const bool utf16 = size >= 2 && ((text[0] == 0xff && text[1] == 0xfe) || (text[0] == 0xfe && text[1] == 0xff));
+    if (! utf16 && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes), static_cast<int> (juce::jmin<size_t> (size, std::numeric_limits<int>::max()))))
+        return KitFile (juce::ValueTree());
     return parse (juce::String::createStringFromData (bytes, static_cast<int> (juce::jmin<size_t> (size, std::numeric_limits<int>::max()))));
 }
 

@@ -34,6 +34,19 @@ TEST (KitFile, ProcessingInstructionsNeitherHangTheReaderNorChangeTheKit)
                "Morrowcast");
 }
 
+TEST (KitFile, BytesThatAreNotUtf8ReadAsAnEmptyKitAndUtf16IsConverted)
+{
+    const char invalid[] = "<KIT provider=\"P\">\xca\xca\xf8<SAMPLES/></KIT>\xf4";
+    EXPECT_EQ (KitFile::parse (invalid, sizeof (invalid) - 1).getProvider(), "");
+
+    const char valid[] = "<KIT provider=\"Caf\xc3\xa9\"/>";
+    EXPECT_EQ (KitFile::parse (valid, sizeof (valid) - 1).getProvider(), juce::String::fromUTF8 ("Caf\xc3\xa9"));
+
+    const unsigned char utf16[] = { 0xff, 0xfe, '<', 0, 'K', 0, ' ', 0, 'p', 0, 'r', 0, 'o', 0, 'v', 0, 'i', 0, 'd', 0,
+                                    'e', 0, 'r', 0, '=', 0, '"', 0, 'P', 0, '"', 0, '/', 0, '>', 0 };
+    EXPECT_EQ (KitFile::parse (utf16, sizeof (utf16)).getProvider(), "P");
+}
+
 TEST (KitFile, TextThatIsNotAKitReadsAsAnEmptyKit)
 {
     for (const char* text : { "", "not xml at all", "<KIT provider=", "<<>>" })
