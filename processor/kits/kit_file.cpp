@@ -19,40 +19,46 @@ const juce::Identifier kPitch ("pitch");
 constexpr int kGroupNamesReserved = 16;
 
 // Exponent digits beyond these cannot change a number a float can hold.
-constexpr int kMostExponentDigits = 4;
+constexpr size_t kMostExponentDigits = 4;
 
-// The text read as a number the way the framework reads one, except that an exponent of more
-// digits than any number needs is held at 9999: the framework's reader would overflow its
-// exponent ("1e9999999999") and read anything at all.
+bool isDigit (char c) { return c >= '0' && c <= '9'; }
+
+// The leading number of a text, read the way the framework reads one, except that an exponent of
+// more digits than any number needs is held at 9999: the framework's reader would overflow its
+// exponent ("1e9999999999") and read anything at all. Only the number's own ASCII characters
+// reach the framework.
 double numberOf (const juce::String& text)
 {
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    if (*p == '-' || *p == '+')
-        ++p;
-    while (p.isDigit())
-        ++p;
-    if (*p == '.')
-        ++p;
-    while (p.isDigit())
-        ++p;
-    if (*p != 'e' && *p != 'E')
-        return text.getDoubleValue();
-    ++p;
-    if (*p == '-' || *p == '+')
-        ++p;
-    while (*p == '0')
-        ++p;
+    const auto bytes = text.toStdString();
+    size_t i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || (bytes[i] >= '\t' && bytes[i] <= '\r')))
+        ++i;
 
-    const auto digitsStart = p;
-    int digits = 0;
-    while (p.isDigit())
+    std::string number;
+    const auto take = [&] (auto accepts)
     {
-        ++p;
-        ++digits;
+        while (i < bytes.size() && accepts (bytes[i]))
+            number += bytes[i++];
+    };
+    const auto takeSign = [&] { if (i < bytes.size() && (bytes[i] == '-' || bytes[i] == '+')) number += bytes[i++]; };
+
+    takeSign();
+    take (isDigit);
+    if (i < bytes.size() && bytes[i] == '.')
+        number += bytes[i++];
+    take (isDigit);
+    if (i < bytes.size() && (bytes[i] == 'e' || bytes[i] == 'E'))
+    {
+        number += bytes[i++];
+        takeSign();
+        while (i < bytes.size() && bytes[i] == '0')
+            ++i;
+        std::string exponent;
+        while (i < bytes.size() && isDigit (bytes[i]))
+            exponent += bytes[i++];
+        number += exponent.size() > kMostExponentDigits ? std::string ("9999") : (exponent.empty() ? std::string ("0") : exponent);
     }
-    if (digits <= kMostExponentDigits)
-        return text.getDoubleValue();
-    return (juce::String (text.getCharPointer(), digitsStart) + "9999" + juce::String (p)).getDoubleValue();
+    return juce::String (number.c_str()).getDoubleValue();
 }
 
 double numberOrOne (const juce::ValueTree& sample, const juce::Identifier& key)
@@ -103,6 +109,47 @@ juce::String withoutProcessingInstructions (const juce::String& text)
     kept.append (utf8, from, std::string::npos);
     return juce::String::fromUTF8 (kept.data(), static_cast<int> (kept.size()));
 }
+// Well-formed UTF-8 as the standard defines it: no stray continuation bytes, no truncated,
+// overlong or surrogate sequences and nothing past U+10FFFF. The framework's own check lets
+// overlong sequences through, and its string code then miscounts them.
+bool isWellFormedUtf8 (const unsigned char* text, size_t size)
+{
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned char lead = text[i];
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xbf; // range of the second byte
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (length > size - i)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+        {
+            const unsigned char c = text[i + k];
+            if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xbf))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
 } // namespace
 
 KitFile KitFile::parse (const juce::String& xmlText)
@@ -118,7 +165,7 @@ KitFile KitFile::parse (const void* bytes, size_t size)
     // with a UTF-16 mark is converted on the way in and always is.
     const auto* text = static_cast<const unsigned char*> (bytes);
     const bool utf16 = size >= 2 && ((text[0] == 0xff && text[1] == 0xfe) || (text[0] == 0xfe && text[1] == 0xff));
-    if (! utf16 && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes), static_cast<int> (juce::jmin<size_t> (size, std::numeric_limits<int>::max()))))
+    if (! utf16 && ! isWellFormedUtf8 (text, size))
         return KitFile (juce::ValueTree());
     return parse (juce::String::createStringFromData (bytes, static_cast<int> (juce::jmin<size_t> (size, std::numeric_limits<int>::max()))));
 }

@@ -70,6 +70,8 @@ public:
     // Index of the kit whose samples were loaded last (0 before any), for the host state.
     int getCurrentIndex() const { return currentIndex.load(); }
     LoadState getLoadState() const { return static_cast<LoadState> (loadState.load()); }
+    // Whether a requested kit waits for the worker (or is being loaded).
+    bool isRequestPending() const { return requestedIndex.load() >= 0; }
     // Sample buffers the engine holds or has queued and not yet given back.
     int getNumHeldBuffers() const;
 

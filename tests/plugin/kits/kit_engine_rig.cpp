@@ -105,13 +105,7 @@ void KitEngineRig::processBlocks (int count)
 
 void KitEngineRig::settle (const KitManager& manager)
 {
-    eventually ([&] { return manager.getLoadState() == KitManager::loaded; });
-    // Requests may still be pending behind the state just seen: wait for a quiet stretch.
-    for (int quiet = 0; quiet < 3;)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (15));
-        quiet = manager.getLoadState() == KitManager::loaded ? quiet + 1 : 0;
-    }
+    eventually ([&] { return manager.getLoadState() == KitManager::loaded && ! manager.isRequestPending(); });
     processBlocks (3);
 }
 

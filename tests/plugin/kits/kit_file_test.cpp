@@ -36,8 +36,14 @@ TEST (KitFile, ProcessingInstructionsNeitherHangTheReaderNorChangeTheKit)
 
 TEST (KitFile, BytesThatAreNotUtf8ReadAsAnEmptyKitAndUtf16IsConverted)
 {
-    const char invalid[] = "<KIT provider=\"P\">\xca\xca\xf8<SAMPLES/></KIT>\xf4";
-    EXPECT_EQ (KitFile::parse (invalid, sizeof (invalid) - 1).getProvider(), "");
+    for (const std::string invalid : { "<KIT provider=\"P\">\xca\xca<SAMPLES/></KIT>", // no continuation
+                                       "<KIT provider=\"P\"/>\xf4",                       // truncated
+                                       "<KIT provider=\"\xe0\x8f\x8d\"/>",               // overlong
+                                       "<KIT provider=\"\xed\xa0\x80\"/>",               // surrogate
+                                       "<KIT provider=\"\xf8\x88\x80\x80\x80\"/>" })   // past U+10FFFF
+    {
+        EXPECT_EQ (KitFile::parse (invalid.data(), invalid.size()).getProvider(), "");
+    }
 
     const char valid[] = "<KIT provider=\"Caf\xc3\xa9\"/>";
     EXPECT_EQ (KitFile::parse (valid, sizeof (valid) - 1).getProvider(), juce::String::fromUTF8 ("Caf\xc3\xa9"));
@@ -129,6 +135,9 @@ TEST (KitFile, NumbersAreReadFromTheTextAndClampedHoweverLarge)
         { "1e0000000000000000001", 6.0f },
         { "nonsense", 0.0f }, // text that is no number reads as 0
         { "", 0.0f },
+        { "1e", 1.0f },
+        { "2e-", 2.0f },
+        { "-4.5e1junk", -45.0f },
     };
     for (const auto& c : cases)
     {
