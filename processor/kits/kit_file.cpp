@@ -154,7 +154,9 @@ bool isWellFormedUtf8 (const unsigned char* text, size_t size)
 
 KitFile KitFile::parse (const juce::String& xmlText)
 {
-    if (auto xml = juce::parseXML (withoutProcessingInstructions (xmlText)))
+    // The reader also steps over the character after a broken "&#x" reference, which runs it past
+    // the end of text that stops right there; a closing newline gives it something to step over.
+    if (auto xml = juce::parseXML (withoutProcessingInstructions (xmlText) + "\n"))
         return KitFile (juce::ValueTree::fromXml (*xml));
     return KitFile (juce::ValueTree());
 }

@@ -30,6 +30,8 @@ TEST (KitFile, ProcessingInstructionsNeitherHangTheReaderNorChangeTheKit)
     // Both of these once kept the reader going round for ever; the second is no XML at all.
     EXPECT_EQ (KitFile::parse ("<?xml version=\"1.0\"?><KIT provider=\"P\"><?pi x?>text<SAMPLES/></KIT>").getProvider(), "P");
     EXPECT_EQ (KitFile::parse ("<KIT provider=\"P\"><an\" <?xml version= \"?>\ng</KIT>").getProvider(), "");
+    // A broken character reference at the very end once sent the reader past the end of the text.
+    EXPECT_EQ (KitFile::parse ("<KIT provider=\"P\"><A>x&#X").getProvider(), ""); // unclosed, so no kit
     EXPECT_EQ (KitFile::parse ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KIT provider=\"Morrowcast\"/>").getProvider(),
                "Morrowcast");
 }
