@@ -1,0 +1,153 @@
+#include "processor/kits/kit_file.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+TEST (KitFile, ReadsProviderNameAndSamplesByIdWhateverTheElementNames)
+{
+    const auto kit = KitFile::parse (R"(<ANY provider="Morrowcast" name="First Kit">
+        <SAMPLES>
+          <X id="TRIG_01L" group="2" gain="-3" pan="-0.5" pitch="1.5"/>
+          <SAMPLE id="TRIG_02L"/>
+        </SAMPLES>
+      </ANY>)");
+
+    EXPECT_EQ (kit.getProvider(), "Morrowcast");
+    EXPECT_EQ (kit.getName(), "First Kit");
+    EXPECT_EQ (kit.findSample ("TRIG_01L"), KitSampleValues::fromFile (2, -3, -0.5, 1.5));
+    // Each absent number counts as 1.
+    EXPECT_EQ (kit.findSample ("TRIG_02L"), KitSampleValues::fromFile (1, 1, 1, 1));
+    // Ids compare exactly.
+    EXPECT_FALSE (kit.findSample ("trig_01l").has_value());
+    EXPECT_FALSE (kit.findSample ("TRIG_03L").has_value());
+}
+
+TEST (KitFile, ProcessingInstructionsNeitherHangTheReaderNorChangeTheKit)
+{
+    // Both of these once kept the reader going round for ever; the second is no XML at all.
+    EXPECT_EQ (KitFile::parse ("<?xml version=\"1.0\"?><KIT provider=\"P\"><?pi x?>text<SAMPLES/></KIT>").getProvider(), "P");
+    EXPECT_EQ (KitFile::parse ("<KIT provider=\"P\"><an\" <?xml version= \"?>\ng</KIT>").getProvider(), "");
+    // A broken character reference at the very end once sent the reader past the end of the text.
+    EXPECT_EQ (KitFile::parse ("<KIT provider=\"P\"><A>x&#X").getProvider(), ""); // unclosed, so no kit
+    EXPECT_EQ (KitFile::parse ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KIT provider=\"Morrowcast\"/>").getProvider(),
+               "Morrowcast");
+}
+
+TEST (KitFile, BytesThatAreNotUtf8ReadAsAnEmptyKitAndUtf16IsConverted)
+{
+    for (const std::string invalid : { "<KIT provider=\"P\">\xca\xca<SAMPLES/></KIT>", // no continuation
+                                       "<KIT provider=\"P\"/>\xf4",                       // truncated
+                                       "<KIT provider=\"\xe0\x8f\x8d\"/>",               // overlong
+                                       "<KIT provider=\"\xed\xa0\x80\"/>",               // surrogate
+                                       "<KIT provider=\"\xf8\x88\x80\x80\x80\"/>" })   // past U+10FFFF
+    {
+        EXPECT_EQ (KitFile::parse (invalid.data(), invalid.size()).getProvider(), "");
+    }
+
+    const char valid[] = "<KIT provider=\"Caf\xc3\xa9\"/>";
+    EXPECT_EQ (KitFile::parse (valid, sizeof (valid) - 1).getProvider(), juce::String::fromUTF8 ("Caf\xc3\xa9"));
+
+    const unsigned char utf16[] = { 0xff, 0xfe, '<', 0, 'K', 0, ' ', 0, 'p', 0, 'r', 0, 'o', 0, 'v', 0, 'i', 0, 'd', 0,
+                                    'e', 0, 'r', 0, '=', 0, '"', 0, 'P', 0, '"', 0, '/', 0, '>', 0 };
+    EXPECT_EQ (KitFile::parse (utf16, sizeof (utf16)).getProvider(), "P");
+}
+
+TEST (KitFile, TextThatIsNotAKitReadsAsAnEmptyKit)
+{
+    for (const char* text : { "", "not xml at all", "<KIT provider=", "<<>>" })
+    {
+        SCOPED_TRACE (text);
+        const auto kit = KitFile::parse (text);
+        EXPECT_EQ (kit.getProvider(), "");
+        EXPECT_EQ (kit.getName(), "");
+        EXPECT_FALSE (kit.findSample ("TRIG_01L").has_value());
+        EXPECT_TRUE (kit.getGroupNames().isEmpty());
+    }
+}
+
+TEST (KitFile, GroupNamesLandAtTheirNumberWhenThatPlaceExists)
+{
+    struct Case
+    {
+        const char* groups;
+        juce::StringArray expected;
+    };
+    const Case cases[] = {
+        { R"(<G id="1" name="Kick"/><G id="2" name="Snare"/><G id="3" name="Hats"/>)", { "Kick", "Snare", "Hats" } },
+        { R"(<G id="0" name="Zero"/><G id="-4" name="Minus"/><G id="1" name="One"/>)", { "One" } },
+        // Id 2 lands at the end (position 0), then id 1 overwrites it.
+        { R"(<G id="2" name="Two"/><G id="1" name="One"/>)", { "One" } },
+        { R"(<G id="1" name="One"/><G id="5" name="Five"/><G id="2" name="Two"/>)", { "One", "Two" } },
+        // A run of digits too long for any number is held at the limit, not wrapped round.
+        { R"(<G id="99999999999999999999999" name="Far"/><G id="-99999999999999999999999" name="Below"/>)", { "Far" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.groups);
+        const auto kit = KitFile::parse (juce::String ("<KIT><GROUPS>") + c.groups + "</GROUPS></KIT>");
+        EXPECT_EQ (kit.getGroupNames(), c.expected);
+    }
+}
+
+TEST (KitSampleValues, FileValuesAreMadeFiniteAndKeptInsideThePatchRanges)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* what;
+        double group, gain, pan, pitch;
+        KitSampleValues expected;
+    };
+    const Case cases[] = {
+        { "in range", 3, -6, 0.25, -2, { 3, -6, 0.25, -2 } },
+        { "group outside 1..8 still names no voice", 12, 0, 0, 0, { 9, 0, 0, 0 } },
+        { "negative group", -3, 0, 0, 0, { 0, 0, 0, 0 } },
+        { "fractional group passes", 2.5, 0, 0, 0, { 2.5f, 0, 0, 0 } },
+        { "gain, pan and pitch clamped", 1, 1e30, -7, 400, { 1, 6, -1, 12 } },
+        { "lower limits", 1, -1e9, -1, -400, { 1, -72, -1, -12 } },
+        { "not numbers become neutral", nan, nan, nan, nan, KitSampleValues::neutral() },
+        { "infinities go to the nearest end", inf, -inf, inf, -inf, { 9, -72, 1, -12 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (KitSampleValues::fromFile (c.group, c.gain, c.pan, c.pitch), c.expected);
+    }
+}
+
+TEST (KitFile, NumbersAreReadFromTheTextAndClampedHoweverLarge)
+{
+    struct Case
+    {
+        const char* text;
+        float gain;
+    };
+    const Case cases[] = {
+        { "-3.25", -3.25f },
+        { " +2.5e0 ", 2.5f },
+        { "-1.5e+1", -15.0f },
+        { "1e39", 6.0f },
+        { "-1e400", -72.0f },
+        { "-9e9999999999999999999", -72.0f },
+        { "5e-99999999999", 0.0f },
+        { "1e0000000000000000001", 6.0f },
+        { "nonsense", 0.0f }, // text that is no number reads as 0
+        { "", 0.0f },
+        { "1e", 1.0f },
+        { "2e-", 2.0f },
+        { "-4.5e1junk", -45.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto kit = KitFile::parse (juce::String ("<KIT><SAMPLES><SAMPLE id=\"A\" gain=\"") + c.text + "\"/></SAMPLES></KIT>");
+        const auto values = kit.findSample ("A");
+        ASSERT_TRUE (values.has_value());
+        EXPECT_EQ (values->gain, c.gain);
+    }
+}
+} // namespace
