@@ -12,6 +12,10 @@ class CoreObjectHolder
 {
 public:
     explicit CoreObjectHolder (EventHandler* handler) : coreObject (handler) {}
+    CoreObjectHolder (EventHandler* handler, const CoreObject::PatcherFactory& makePatcher)
+        : coreObject (handler, makePatcher)
+    {
+    }
 
     CoreObject& getCoreObject() noexcept { return coreObject; }
     const CoreObject& getCoreObject() const noexcept { return coreObject; }

@@ -87,6 +87,19 @@ PatchAudioProcessor::PatchAudioProcessor (const nlohmann::json& description)
     : patchrt::CoreObjectHolder (this),
       juce::AudioProcessor (describeBuses (description, getCoreObject()))
 {
+    setUpBlockRoad();
+}
+
+PatchAudioProcessor::PatchAudioProcessor (const nlohmann::json& description,
+                                          const patchrt::CoreObject::PatcherFactory& makePatcher)
+    : patchrt::CoreObjectHolder (this, makePatcher),
+      juce::AudioProcessor (describeBuses (description, getCoreObject()))
+{
+    setUpBlockRoad();
+}
+
+void PatchAudioProcessor::setUpBlockRoad()
+{
     midiInput.reserve (midiEventsReserved);
     midiOutput.reserve (midiEventsReserved);
     syncEventHandler = std::make_unique<SyncEventHandler> (*this);

@@ -99,6 +99,9 @@ public:
     void handleStartupEvent (const patchrt::StartupEvent& event) override;
 
 protected:
+    // Runs the patch that `makePatcher` creates in place of the generated one (for tests).
+    PatchAudioProcessor (const nlohmann::json& description, const patchrt::CoreObject::PatcherFactory& makePatcher);
+
     // The block road: transport changes and incoming MIDI to the patch, `runPatch` on the block,
     // the patch's MIDI back into `midi`. Returns what `runPatch` returns.
     template <typename RunPatch>
@@ -134,6 +137,7 @@ protected:
 private:
     void handleAsyncUpdate() override;
 
+    void setUpBlockRoad();
     double patchSampleRate();
     void scheduleTransportChanges (patchrt::MillisecondTime now);
     void collectMidiInput (const juce::MidiBuffer& midi, patchrt::MillisecondTime now);
