@@ -105,6 +105,7 @@ void PatchAudioProcessor::setUpBlockRoad()
     syncEventHandler = std::make_unique<SyncEventHandler> (*this);
     syncParameterInterface.reset (
         getCoreObject().getEngine().createParameterInterface (synchronousInterfaceType, syncEventHandler.get()));
+    startTimer (drainIntervalMilliseconds);
 }
 
 PatchAudioProcessor::~PatchAudioProcessor()
@@ -114,7 +115,7 @@ PatchAudioProcessor::~PatchAudioProcessor()
     syncEventHandler.reset();
     std::vector<patchrt::MidiEvent>().swap (midiInput);
     std::vector<patchrt::MidiEvent>().swap (midiOutput);
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 const juce::String PatchAudioProcessor::getName() const { return "Tromvelix"; }
@@ -184,11 +185,19 @@ void PatchAudioProcessor::removeMessageListener (MessageListener* listener)
 
 void PatchAudioProcessor::eventsAvailable()
 {
-    triggerAsyncUpdate();
+    patchEventsWaiting.store (true);
 }
 
-void PatchAudioProcessor::handleAsyncUpdate()
+void PatchAudioProcessor::timerCallback()
 {
+    if (patchEventsWaiting.load())
+        drainPatchEvents();
+}
+
+void PatchAudioProcessor::drainPatchEvents()
+{
+    // Cleared first: events queued while the drain runs raise it again for the next tick.
+    patchEventsWaiting.store (false);
     if (auto* parameterInterface = patchrt::EventHandler::getParameterInterface())
         parameterInterface->drainEvents();
 }

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -18,13 +19,16 @@
 // The block road runs on the host's audio thread and neither locks nor allocates; the sends only
 // queue; listeners are added, removed and called on the message thread.
 //
+// What the patch sends out is drained on the message thread by a short timer that looks at a flag
+// the audio thread sets: posting a message from the audio thread would allocate and lock there.
+//
 // The core-object holder precedes the framework's processor base, which is built from the patch's
 // buses and must not outlive the patch; only the event handler interface, which the core object
 // registers with while it is built, comes before it.
 class PatchAudioProcessor : public patchrt::EventHandler,
                             public patchrt::CoreObjectHolder,
                             public juce::AudioProcessor,
-                            public juce::AsyncUpdater
+                            private juce::Timer
 {
 public:
     // Hears every message event of the patch, on the message thread. The event's list is shared:
@@ -93,6 +97,13 @@ public:
     void addMessageListener (MessageListener* listener);
     void removeMessageListener (MessageListener* listener);
 
+    // Message thread: delivers what the patch sent out (parameter values, messages) now, as the
+    // drain timer would at its next tick.
+    void drainPatchEvents();
+
+    // How often the message thread looks for events from the patch.
+    static constexpr int drainIntervalMilliseconds = 10;
+
     // patchrt::EventHandler
     void eventsAvailable() override;
     void handleMessageEvent (const patchrt::MessageEvent& event) override;
@@ -135,7 +146,7 @@ protected:
     }
 
 private:
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     void setUpBlockRoad();
     double patchSampleRate();
@@ -155,6 +166,7 @@ private:
     bool lastTransportState = false;
 
     PatchMessageListenerList<MessageListener> messageListeners;
+    std::atomic<bool> patchEventsWaiting { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchAudioProcessor)
 };

@@ -42,7 +42,7 @@ public:
     // Whether the host's transport was playing at the last audio block. Any thread.
     bool isHostPlaying() const noexcept { return hostPlaying.load(); }
 
-    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     PluginSettings& getSettings() noexcept { return *settings; }
 

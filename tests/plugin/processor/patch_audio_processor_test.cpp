@@ -226,7 +226,7 @@ void emitFromPatch (AdapterRig& rig, std::function<void (patchrt::EngineInterfac
     rig.adapter.patch->onProcess = [emit] (RecordingPatch& patch) { emit (patch.engine()); };
     rig.block();
     rig.adapter.patch->onProcess = nullptr;
-    tromvelix::test::dispatchPendingMessages();
+    rig.adapter.drainPatchEvents();
 }
 
 TEST (PatchAudioProcessorListeners, LastAddedHearsFirstAndRemovalsDuringABroadcastHold)
@@ -283,7 +283,8 @@ TEST (PatchAudioProcessorListeners, EventsOfSeveralBlocksArriveInOrderInOneDrain
         rig.block();
     }
     EXPECT_THAT (heard, IsEmpty()); // nothing before the message thread runs
-    tromvelix::test::dispatchPendingMessages();
+    // The drain timer delivers all of it at one tick.
+    EXPECT_TRUE (tromvelix::test::dispatchMessagesUntil ([&] { return ! heard.empty(); }));
     EXPECT_THAT (heard, ElementsAre (0, 1, 2, 3, 4, 5));
     rig.adapter.removeMessageListener (&listener);
 }
