@@ -104,8 +104,9 @@ protected:
 
 // Where these fail, the allocations come from inside the runtime and the patch (the real-time
 // work on the runtime is separate): the float scratch buffers reshaped for every new block size,
-// the voices' data views rebuilt when a sample starts, the trigger-point and time-signature
-// lists built afresh. The host adapter and the processor themselves allocate nothing here.
+// the engine's event lists growing past their reserve, the voices' data views rebuilt when a
+// sample starts, the trigger-point and time-signature lists built afresh. The host adapter and
+// the processor themselves allocate nothing here.
 
 TEST_F (ProcessorAllocationTest, TheCounterSeesAllocations)
 {
