@@ -5,10 +5,12 @@
 //                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--state <file>]
 //   tromvelix_test_host save-state <plugin> <file>
 //   tromvelix_test_host restore-state <plugin> <file>
+//   tromvelix_test_host stress <plugin>
 //
 // <plugin> is a ".vst3" bundle or a VST 2.4 shared library. Exit status 0 on success, 1 on a
 // failure (reason on standard error), 2 on a usage error.
 
+#include "tools/host_stress.h"
 #include "tools/identity_report.h"
 #include "tools/offline_render.h"
 #include "tools/plugin_loader.h"
@@ -26,7 +28,8 @@ int usage()
                  "       tromvelix_test_host render <plugin> --wav <file> --midi <file> [--script <file>]\n"
                  "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--state <file>]\n"
                  "       tromvelix_test_host save-state <plugin> <file>\n"
-                 "       tromvelix_test_host restore-state <plugin> <file>\n";
+                 "       tromvelix_test_host restore-state <plugin> <file>\n"
+                 "       tromvelix_test_host stress <plugin>\n";
     return 2;
 }
 
@@ -188,5 +191,13 @@ int main (int argc, char* argv[])
         return runSaveState (pluginFile, fileArgument (args[2]));
     if (command == "restore-state" && args.size() == 3)
         return runRestoreState (pluginFile, fileArgument (args[2]));
+    if (command == "stress" && args.size() == 2)
+    {
+        juce::String error;
+        if (! runHostStress (pluginFile, std::cout, error))
+            return failure (error);
+        std::cout << "stress: passed" << std::endl;
+        return 0;
+    }
     return usage();
 }
