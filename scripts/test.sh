@@ -11,6 +11,10 @@ scripts/install-deps.sh --scanners --display
 echo "== native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
+# The default kit where the plug-in looks for it, as the install command puts it: the test host's
+# fader sweep must then sound, natively and under Wine.
+scripts/install-kit.sh
+cmake build -DTROMVELIX_EXPECT_KIT_AUDIO=ON >/dev/null
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build and tests (runtime and patch)"

@@ -81,6 +81,8 @@ bool renderOffline (juce::AudioPluginInstance& plugin, const RenderScript& scrip
     plugin.setNonRealtime (true);
     plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
     plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
+    if (settings.settleMilliseconds > 0)
+        juce::Thread::sleep (settings.settleMilliseconds);
 
     juce::AudioBuffer<float> buffer (bufferChannels, settings.blockSize);
     juce::MidiBuffer midi;

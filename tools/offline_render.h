@@ -9,6 +9,9 @@ struct RenderSettings
     double sampleRate = 44100.0;
     int blockSize = 512;
     int numBlocks = 16;
+    // Time given to the plug-in between loading and the first block, as a host gives it while it
+    // opens a project: a plug-in that loads its samples in the background has them by then.
+    int settleMilliseconds = 0;
 };
 
 struct RenderResult

@@ -2,7 +2,7 @@
 //
 //   tromvelix_test_host identity <plugin>
 //   tromvelix_test_host render <plugin> --wav <out.wav> --midi <out.txt> [--script <file>]
-//                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--state <file>]
+//                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--settle-ms <ms>] [--state <file>]
 //   tromvelix_test_host save-state <plugin> <file>
 //   tromvelix_test_host restore-state <plugin> <file>
 //   tromvelix_test_host stress <plugin>
@@ -26,7 +26,7 @@ int usage()
 {
     std::cerr << "usage: tromvelix_test_host identity <plugin>\n"
                  "       tromvelix_test_host render <plugin> --wav <file> --midi <file> [--script <file>]\n"
-                 "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--state <file>]\n"
+                 "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--settle-ms <ms>] [--state <file>]\n"
                  "       tromvelix_test_host save-state <plugin> <file>\n"
                  "       tromvelix_test_host restore-state <plugin> <file>\n"
                  "       tromvelix_test_host stress <plugin>\n";
@@ -93,6 +93,7 @@ int runRender (const juce::File& pluginFile, const juce::StringArray& options)
         else if (name == "--rate")       settings.sampleRate = value.getDoubleValue();
         else if (name == "--block-size") settings.blockSize = value.getIntValue();
         else if (name == "--blocks")     settings.numBlocks = value.getIntValue();
+        else if (name == "--settle-ms")  settings.settleMilliseconds = juce::jlimit (0, 60000, value.getIntValue());
         else return usage();
     }
     if (wavFile == juce::File() || midiFile == juce::File() || settings.sampleRate < 1000.0

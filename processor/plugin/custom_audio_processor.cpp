@@ -4,13 +4,21 @@
 #include "processor/data_folders.h"
 #include "processor/parameters/patch_enum_parameter.h"
 #include "processor/parameters/patch_float_parameter.h"
+#include "processor/state/processor_state.h"
+#include "processor/state/state_blob.h"
 #include "runtime/message_tag.h"
 
 CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& description)
     : PatchAudioProcessor (description),
       PresetUiController (getUserPresetsFolder(), getFactoryPresetsFolder(), ".preset"),
-      parameters (*this, &undoManager, Ids::TROMVELIX, createParameterLayout (getCoreObject()))
+      parameters (*this, &undoManager, Ids::TROMVELIX, createParameterLayout (getCoreObject())),
+      kitManager (getCoreObject(),
+                  [this] (patchrt::MessageTag tag, const juce::Array<float>& values) { sendListMessage (tag, values); })
 {
+    // The library may not hold the default kit (nothing installed yet): then the patch stays silent
+    // until a state or preset names a kit it does hold.
+    if (const auto defaultKit = kitManager.findKit ("Morrowcast", "Kit01"))
+        kitManager.loadKit (*defaultKit);
     forEachListenedParameter ([this] (const juce::String& id) { parameters.addParameterListener (id, this); });
     sendListMessage (patchrt::messageTagHash (Ids::midiNotes.toString().toRawUTF8()), settings->getMidiNotes());
 }
@@ -91,22 +99,32 @@ void CustomAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void CustomAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    destData.reset();
-    juce::MemoryOutputStream out (destData, false);
-    out << juce::XmlElement (Ids::TROMVELIX).toString();
+    destData = stateToBlob (captureState());
 }
 
-void CustomAudioProcessor::setStateInformation (const void*, int)
+void CustomAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    applyState (stateFromBlob (data, (size_t) juce::jmax (0, sizeInBytes)));
     selectPreset ({});
 }
 
 juce::ValueTree CustomAudioProcessor::captureState()
 {
-    return juce::ValueTree (Ids::TROMVELIX);
+    const auto kit = kitManager.getKit (kitManager.getCurrentIndex());
+    return captureProcessorState (parameters, kit.provider, kit.getFile());
 }
 
-void CustomAudioProcessor::applyState (const juce::ValueTree&) {}
+void CustomAudioProcessor::applyState (const juce::ValueTree& state)
+{
+    applyProcessorState (parameters, undoManager, state,
+                         [this] (const juce::String& provider, const juce::String& kitName)
+                         {
+                             const auto kit = kitManager.findKit (provider, kitName);
+                             if (kit)
+                                 kitManager.loadKit (*kit);
+                             return kit.has_value();
+                         });
+}
 
 void CustomAudioProcessor::parameterChanged (const juce::String&, float)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/adapter/patch_audio_processor.h"
+#include "processor/kits/kit_manager.h"
 #include "processor/presets/preset_ui_controller.h"
 #include "processor/settings/plugin_settings.h"
 
@@ -8,7 +9,8 @@
 
 // The plug-in instance the framework's wrappers create: the host adapter plus the 62 host
 // parameters (the patch's 54 in patch order, then the eight quantize switches) with their undo
-// manager, the preset-controller role and a share of the settings store. Constructed and
+// manager, the preset-controller role, the kit library with its loading thread and a share of the
+// settings store. Constructed and
 // destroyed on the host's creating thread (the message thread as a rule); processBlock runs on
 // the audio thread and touches only the host-playing flag of its own; parameterChanged runs on
 // whichever thread changed a parameter and neither locks nor allocates.
@@ -45,6 +47,7 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     PluginSettings& getSettings() noexcept { return *settings; }
+    KitManager& getKitManager() noexcept { return kitManager; }
 
     // The parameters whose changes never mark the preset modified: they are played, not set.
     static bool isPerformanceParameter (const juce::String& parameterID);
@@ -58,6 +61,7 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     juce::UndoManager undoManager;
+    KitManager kitManager;
     std::atomic<bool> hostPlaying { false };
     juce::SharedResourcePointer<PluginSettings> settings;
 

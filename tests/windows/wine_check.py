@@ -233,13 +233,29 @@ def read_float_wav(path):
     return channels, struct.unpack(f"<{count}f", samples[:count * 4])
 
 
+# The kit library the Linux plug-in reads (the install script puts the default kit there).
+NATIVE_KITS = Path("/opt/Glorvantide/Tromvelix/Kits")
+
+
+def provide_native_kits():
+    """Gives the prefix the same kit library as the Linux build, so both renders play the same kit."""
+    _, machine_base = data_folder_bases(Path(wine_environment()["WINEPREFIX"]))
+    kits = machine_base / "Glorvantide" / "Tromvelix" / "Kits"
+    remove_tree(kits)
+    if NATIVE_KITS.is_dir():
+        shutil.copytree(NATIVE_KITS, kits)
+
+
 def render_once(host, plugin, script, out_dir, tag, native=False):
     wav, midi = out_dir / f"{tag}.wav", out_dir / f"{tag}.txt"
     for f in (wav, midi):
         if f.exists():
             f.unlink()
+    if not native:
+        provide_native_kits()
+    # A second lets the kit loading thread hand its samples over before the first block.
     arguments = ["render", plugin, "--wav", wav, "--midi", midi, "--script", script,
-                 "--rate", "44100", "--block-size", "512", "--blocks", "64"]
+                 "--rate", "44100", "--block-size", "512", "--blocks", "64", "--settle-ms", "1000"]
     summary = run_host(host, arguments, native)
     if not wav.exists() or not midi.exists():
         fail(f"render gave no output files:\n{summary}")

@@ -122,7 +122,7 @@ elseif(MODE STREQUAL "sweep")
     "0 param Fader 0\n"
     "4800 param Fader 0.2\n")
   run_host(render "${PLUGIN}" --script script.txt --wav out.wav --midi midi.txt
-           --rate 48000 --block-size 64 --blocks 200)
+           --rate 48000 --block-size 64 --blocks 200 --settle-ms 1000)
   expect_lines("${out}" "sweep of ${PLUGIN}" "rendered frames: 12800" "channels: 2" "midi events: 6")
   file(READ "${WORK_DIR}/midi.txt" midi)
   string(REPLACE "\r" "" midi "${midi}")

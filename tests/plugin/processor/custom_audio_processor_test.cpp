@@ -1,3 +1,4 @@
+#include <thread>
 #include "processor/constants/ids.h"
 #include "processor/constants/patcher_description.h"
 #include "processor/parameters/patch_enum_parameter.h"
@@ -105,12 +106,21 @@ TEST_F (CustomAudioProcessorTest, OnlySoundParametersMarkThePresetModifiedAndDir
 
 TEST_F (CustomAudioProcessorTest, ParameterChangesOnTheAudioThreadNeitherAllocateNorPost)
 {
-    tromvelix::test::AllocationCounter counter;
-    for (int round = 0; round < 3; ++round)
-        for (auto* parameter : processor.getParameters())
-            processor.parameterChanged (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID,
-                                        (float) round);
-    EXPECT_EQ (counter.count(), 0u);
+    // Host automation calls the listener on the audio thread, never the message thread.
+    juce::StringArray ids;
+    for (auto* parameter : processor.getParameters())
+        ids.add (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID);
+    std::size_t allocations = 1;
+    std::thread audioThread ([&]
+    {
+        tromvelix::test::AllocationCounter counter;
+        for (int round = 0; round < 3; ++round)
+            for (const auto& id : ids)
+                processor.parameterChanged (id, (float) round);
+        allocations = counter.count();
+    });
+    audioThread.join();
+    EXPECT_EQ (allocations, 0u);
 }
 
 TEST_F (CustomAudioProcessorTest, FollowsTheHostsPlayingState)
