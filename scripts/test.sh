@@ -24,12 +24,14 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-echo "== ThreadSanitizer build and the threaded tests (runtime and patch)"
+echo "== ThreadSanitizer build and the threaded tests (runtime, patch, processor, editor)"
 # Built with clang: the queues' headers tell ThreadSanitizer about their fences only where the
-# compiler reports the sanitizer through __has_feature, which GCC 12 does not.
+# compiler reports the sanitizer through __has_feature, which GCC 12 does not. Only the suites that
+# hold threaded tests are built; "threads" labels the tests that run threads against each other
+# (kit worker, message drain, parameters set from several threads, audio thread stand-ins).
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_TSAN=ON \
-  -DTROMVELIX_PLUGIN=OFF -DTROMVELIX_BENCHMARKS=OFF >/dev/null
-cmake --build build-tsan -j "$jobs"
+  -DTROMVELIX_BENCHMARKS=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target runtime_tests patch_tests plugin_tests editor_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
 
 if [ -x scripts/test-windows.sh ]; then
