@@ -27,27 +27,13 @@ inline double declickSample(double s, double p, DeclickState& state) {
     return y;
 }
 
-} // namespace
-
-void declickChannels(const double* in0, const double* in1, const double* position, double* out0,
-                     double* out1, std::size_t n, DeclickState& state0, DeclickState& state1) {
-    // Local copies keep the states in registers across the output writes.
-    DeclickState a = state0, b = state1;
-    if (a.lastPosition != b.lastPosition || a.lastDifference != b.lastDifference) {
-        // Channels that have not followed the same positions decide their jumps apart.
-        for (std::size_t k = 0; k < n; ++k) {
-            const double p = position[k];
-            const double s0 = in0[k];
-            const double s1 = in1[k];
-            out0[k] = declickSample(s0, p, a);
-            out1[k] = declickSample(s1, p, b);
-        }
-        state0 = a;
-        state1 = b;
-        return;
-    }
-    // Both channels follow one position: the jump test is the same for both.
+// Both channels following one position: the jump test is the same for both. `write` takes the
+// sample index and the two declicked values. While no fade runs a sample needs only the test.
+template <class Write>
+void declickSharedPosition(const double* in0, const double* in1, const double* position, std::size_t n,
+                           DeclickState& state0, DeclickState& state1, Write write) {
     constexpr double kFadeLength = 100;
+    DeclickState a = state0, b = state1;
     double p0 = a.lastPosition, d0 = a.lastDifference;
     for (std::size_t k = 0; k < n; ++k) {
         const double p = position[k];
@@ -71,8 +57,7 @@ void declickChannels(const double* in0, const double* in1, const double* positio
         }
         a.lastOutput = y0;
         b.lastOutput = y1;
-        out0[k] = y0;
-        out1[k] = y1;
+        write(k, y0, y1);
         p0 = p;
         d0 = d;
     }
@@ -80,6 +65,46 @@ void declickChannels(const double* in0, const double* in1, const double* positio
     a.lastDifference = b.lastDifference = d0;
     state0 = a;
     state1 = b;
+}
+
+bool followOnePosition(const DeclickState& a, const DeclickState& b) {
+    return a.lastPosition == b.lastPosition && a.lastDifference == b.lastDifference;
+}
+
+} // namespace
+
+void declickChannels(const double* in0, const double* in1, const double* position, double* out0,
+                     double* out1, std::size_t n, DeclickState& state0, DeclickState& state1) {
+    if (followOnePosition(state0, state1)) {
+        declickSharedPosition(in0, in1, position, n, state0, state1, [=](std::size_t k, double y0, double y1) {
+            out0[k] = y0;
+            out1[k] = y1;
+        });
+        return;
+    }
+    // Channels that have not followed the same positions decide their jumps apart.
+    DeclickState a = state0, b = state1;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double p = position[k];
+        const double s0 = in0[k];
+        const double s1 = in1[k];
+        out0[k] = declickSample(s0, p, a);
+        out1[k] = declickSample(s1, p, b);
+    }
+    state0 = a;
+    state1 = b;
+}
+
+bool declickChannelsScaled(const double* in0, const double* in1, const double* position, double* out0,
+                           double* out1, std::size_t n, DeclickState& state0, DeclickState& state1, double gain0,
+                           double gain1) {
+    if (!followOnePosition(state0, state1))
+        return false;
+    declickSharedPosition(in0, in1, position, n, state0, state1, [=](std::size_t k, double y0, double y1) {
+        out0[k] = y0 * gain0;
+        out1[k] = y1 * gain1;
+    });
+    return true;
 }
 
 void declickChannel(const double* in, const double* position, double* out, std::size_t n,

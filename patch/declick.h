@@ -23,4 +23,11 @@ void declickChannel(const double* in, const double* position, double* out, std::
 void declickChannels(const double* in0, const double* in1, const double* position, double* out0,
                      double* out1, std::size_t n, DeclickState& state0, DeclickState& state1);
 
+// declickChannels followed by constant gains (out0 = declicked channel 0 x gain0, and so on), in
+// one pass. Only for channels that follow one position (the usual case); returns false and does
+// nothing otherwise, leaving the caller to run the two steps apart.
+bool declickChannelsScaled(const double* in0, const double* in1, const double* position, double* out0,
+                           double* out1, std::size_t n, DeclickState& state0, DeclickState& state1, double gain0,
+                           double gain1);
+
 } // namespace patchrt

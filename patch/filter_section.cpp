@@ -17,12 +17,25 @@ void FilterSection::prepare(double updateInterval) {
 bool FilterSection::fillCoefficients(const double* cutoff, double q, double minimumQ,
                                      double sampleRate, double angleFactor, double* const c[5],
                                      std::size_t n) {
+    return fill([cutoff](std::size_t k) { return cutoff[k]; }, q, minimumQ, sampleRate, angleFactor, c, n);
+}
+
+bool FilterSection::fillCoefficients(double cutoff, double q, double minimumQ, double sampleRate,
+                                     double angleFactor, double* const c[5], std::size_t n) {
+    return fill([cutoff](std::size_t) { return cutoff; }, q, minimumQ, sampleRate, angleFactor, c, n);
+}
+
+template <class CutoffAt>
+bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sampleRate,
+                         double angleFactor, double* const c[5], std::size_t n) {
     const double maxFrequency = sampleRate * kMaxCutoffRatio;
     const double sectionQ = q > minimumQ ? q : minimumQ;
     constexpr double gain = 1;
     // Until the coefficients change after the block's first sample, nothing is written.
     bool constant = true;
     auto write = [&](std::size_t from, std::size_t to) {
+        if (c == nullptr)
+            return;
         for (int i = 0; i < 5; ++i)
             std::fill(c[i] + from, c[i] + to, coefficients_[static_cast<std::size_t>(i)]);
     };
@@ -41,7 +54,7 @@ bool FilterSection::fillCoefficients(const double* cutoff, double q, double mini
         countdown_ -= 1;
         if (countdown_ <= 0) {
             countdown_ = updateInterval_;
-            const double f = cutoff[k];
+            const double f = cutoffAt(k);
             // Written so that a cutoff that is not a number lands on the 1 Hz floor.
             const double frequency = f > maxFrequency ? maxFrequency : (f >= 1 ? f : 1.0);
             if (forceUpdate_ || frequency != lastFrequency_ || sectionQ != lastQ_ ||

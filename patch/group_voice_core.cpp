@@ -1,5 +1,6 @@
 #include "patch/group_voice_core.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "patch/gain_law.h"
@@ -78,9 +79,46 @@ void GroupVoiceCore::setGain(double g, const EventPosition& at) {
     aimGainLines(at);
 }
 
+namespace {
+
+bool declickAtRest(const DeclickState& s) {
+    return s.lastPosition == 0 && s.lastDifference == 0 && !(s.fadeCountdown > 0);
+}
+
+bool heldAndFinite(const RampLine& line) {
+    return line.segmentCount() == 0 && std::isfinite(line.value());
+}
+
+} // namespace
+
+bool GroupVoiceCore::idle() const {
+    return !player.playing && !player.startPending && player.startCountdown <= 0 && declickAtRest(leftDeclick) &&
+           declickAtRest(rightDeclick) && heldAndFinite(leftGain) && heldAndFinite(rightGain);
+}
+
+void GroupVoiceCore::skipIdleBlock() {
+    // A stopped player puts out zeros at position 0, which the declick takes without a jump.
+    for (DeclickState* s : {&leftDeclick, &rightDeclick}) {
+        s->lastOutput = 0;
+        s->lastPosition = 0;
+        s->lastDifference = 0;
+    }
+}
+
 void GroupVoiceCore::render(const SampleView& view, double sampleRate, double blockStart,
                             const VoiceBuffers& b, double* out0, double* out1, std::size_t n) {
+    if (idle()) {
+        // Zero times a finite gain: the outputs are zeros (their sign never reaches the mix).
+        std::fill(out0, out0 + n, 0.0);
+        std::fill(out1, out1 + n, 0.0);
+        skipIdleBlock();
+        return;
+    }
     player.play(view, sampleRate, b.player0, b.player1, b.position, n);
+    if (leftGain.segmentCount() == 0 && rightGain.segmentCount() == 0 &&
+        declickChannelsScaled(b.player0, b.player1, b.position, out0, out1, n, leftDeclick, rightDeclick,
+                              leftGain.value(), rightGain.value()))
+        return;
     declickChannels(b.player0, b.player1, b.position, b.player0, b.player1, n, leftDeclick, rightDeclick);
     // The gain lines render into the outputs, which are then scaled by the declicked channels.
     leftGain.render(out0, n, blockStart);
