@@ -2,8 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace patchrt {
+
+namespace {
+
+// std::ceil for the countdown (whole numbers in practice) without a library call per block: the
+// baseline x86-64 target has no rounding instruction. A zero may come out with the other sign,
+// which the comparisons below do not see.
+inline double ceilOf(double x) {
+    constexpr double kWhole = 4503599627370496.0; // 2^52: from here on every double is whole
+    if (!(std::fabs(x) < kWhole))
+        return x;
+    const double t = static_cast<double>(static_cast<std::int64_t>(x));
+    return t < x ? t + 1 : t;
+}
+
+} // namespace
 
 void FilterSection::prepare(double updateInterval) {
     updateInterval_ = updateInterval;
@@ -42,7 +58,7 @@ bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sa
     std::size_t k = 0;
     while (k < n) {
         // Samples before the next check keep the current coefficients: handle them as a run.
-        const double free = std::ceil(countdown_ - 1);
+        const double free = ceilOf(countdown_ - 1);
         if (free >= 1) {
             const std::size_t run = free < static_cast<double>(n - k) ? static_cast<std::size_t>(free) : n - k;
             if (!constant)
