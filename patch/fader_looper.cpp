@@ -161,6 +161,12 @@ void FaderLooper::runCycle(const double* phase, double* out, uint64_t n)
 {
     for (uint64_t i = 0; i < n; i++) {
         const double w = phase[i];
+        if (w == previousBarPhase && cycle >= 0 && cycle <= 1) {
+            // No movement (the transport stopped): d = 0 leaves a cycle inside 0..1 where it is.
+            previousBarPhase = w;
+            out[i] = cycle;
+            continue;
+        }
         double d = w - previousBarPhase;
         if (d < -0.5)
             d = d + 1;
