@@ -52,8 +52,14 @@ void FaderLooper::processBlock(Index n, const LooperTransport& transport, double
 {
     n = std::min(n, signalSize_);
     smoothFader(smoothed_, n, sampleRate);
-    runBarPhasor(phase_, n, transport, sampleRate);
-    runCycle(phase_, cycle_, n);
+    if (runBarPhasor(phase_, n, transport, sampleRate) && n > 0) {
+        // One phase throughout: after the first sample the cycle moves by d = 0, which leaves it
+        // where it is (runCycle keeps it inside 0..1 or it is not a number).
+        runCycle(phase_, cycle_, 1);
+        std::fill(cycle_ + 1, cycle_ + n, cycle);
+    } else {
+        runCycle(phase_, cycle_, n);
+    }
     const MillisecondTime nextBlock = blockStart + (1000 / sampleRate) * static_cast<double>(n);
     auto schedule = [&](double value) {
         engine.scheduleClockEventWithValue(target, kSnapshotClockId, nextBlock, value);
@@ -130,19 +136,21 @@ void FaderLooper::smoothFader(double* out, uint64_t n, double sampleRate)
     smoothedFader = y;
 }
 
-void FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate)
+bool FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate)
 {
     const double tempo = transport.tempo;
     const double period = tempo * 8 / (transport.barRate * 480);
     if (!(period > 0 && tempo > 0)) {
         std::fill(out, out + n, 0.0);
-        return;
+        return true;
     }
+    bool held = true;
     double h = std::fmod(transport.beatTime, period);
     double k = roundToNearest((period - h) * 60 * sampleRate / tempo);
     const double beatsPerSample = tempo / 60 / sampleRate;
     for (uint64_t i = 0; i < n; i++) {
         if (transport.running[i] != 0) {
+            held = false;
             barPhase = h / period;
             out[i] = barPhase;
             k = k - 1;
@@ -155,6 +163,7 @@ void FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& t
             out[i] = barPhase;
         }
     }
+    return held;
 }
 
 void FaderLooper::runCycle(const double* phase, double* out, uint64_t n)

@@ -82,7 +82,8 @@ public:
 
     // Per-block steps, in the order the block runs them. Every output holds n samples.
     void smoothFader(double* out, uint64_t n, double sampleRate);
-    void runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate);
+    // Returns true when every sample of the block holds one phase (the transport stopped throughout).
+    bool runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate);
     void runCycle(const double* phase, double* out, uint64_t n);
     void loopPosition(const double* cycleIn, double* out, uint64_t n) const;
     static void read(const double* position, double* out, uint64_t n, const double* buffer, uint64_t frames);

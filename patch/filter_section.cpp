@@ -19,6 +19,17 @@ inline double ceilOf(double x) {
     return t < x ? t + 1 : t;
 }
 
+bool isWholeCount(double x) {
+    return std::fabs(x) < 4503599627370496.0 && static_cast<double>(static_cast<std::int64_t>(x)) == x;
+}
+
+// The frequency a check computes at. Written so that a cutoff that is not a number lands on the
+// 1 Hz floor.
+double checkedFrequency(double cutoff, double sampleRate) {
+    const double maxFrequency = sampleRate * kMaxCutoffRatio;
+    return cutoff > maxFrequency ? maxFrequency : (cutoff >= 1 ? cutoff : 1.0);
+}
+
 } // namespace
 
 void FilterSection::prepare(double updateInterval) {
@@ -38,13 +49,36 @@ bool FilterSection::fillCoefficients(const double* cutoff, double q, double mini
 
 bool FilterSection::fillCoefficients(double cutoff, double q, double minimumQ, double sampleRate,
                                      double angleFactor, double* const c[5], std::size_t n) {
+    const double sectionQ = q > minimumQ ? q : minimumQ;
+    if (!forceUpdate_ && checkedFrequency(cutoff, sampleRate) == lastFrequency_ && sectionQ == lastQ_ &&
+        lastGain_ == 1 && type_ == lastType_ && countOnly(n))
+        return true;
     return fill([cutoff](std::size_t) { return cutoff; }, q, minimumQ, sampleRate, angleFactor, c, n);
+}
+
+// A block in which no check can change anything moves only the countdown: by one a sample, back
+// to the interval at every check (the sample on which it reaches 0 or less). Worked out at once
+// for whole-numbered countdowns and intervals (the only kind there is: the interval is a block
+// size); anything else is left to the sample-by-sample form.
+bool FilterSection::countOnly(std::size_t n) {
+    const double interval = updateInterval_;
+    const double c = countdown_;
+    if (!(interval >= 1) || !isWholeCount(interval) || !isWholeCount(c))
+        return false;
+    const double count = static_cast<double>(n);
+    const double firstCheck = c >= 1 ? c - 1 : 0; // index of the block's first check
+    if (firstCheck >= count) {
+        countdown_ = c - count;
+        return true;
+    }
+    const auto after = static_cast<std::int64_t>(count - 1 - firstCheck); // samples after that check
+    countdown_ = interval - static_cast<double>(after % static_cast<std::int64_t>(interval));
+    return true;
 }
 
 template <class CutoffAt>
 bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sampleRate,
                          double angleFactor, double* const c[5], std::size_t n) {
-    const double maxFrequency = sampleRate * kMaxCutoffRatio;
     const double sectionQ = q > minimumQ ? q : minimumQ;
     constexpr double gain = 1;
     // Until the coefficients change after the block's first sample, nothing is written.
@@ -70,9 +104,7 @@ bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sa
         countdown_ -= 1;
         if (countdown_ <= 0) {
             countdown_ = updateInterval_;
-            const double f = cutoffAt(k);
-            // Written so that a cutoff that is not a number lands on the 1 Hz floor.
-            const double frequency = f > maxFrequency ? maxFrequency : (f >= 1 ? f : 1.0);
+            const double frequency = checkedFrequency(cutoffAt(k), sampleRate);
             if (forceUpdate_ || frequency != lastFrequency_ || sectionQ != lastQ_ ||
                 gain != lastGain_ || type_ != lastType_) {
                 if (constant && k > 0) {

@@ -37,6 +37,7 @@ public:
     int type() const { return type_; }
 
 private:
+    bool countOnly(std::size_t n);
     template <class CutoffAt>
     bool fill(CutoffAt cutoffAt, double q, double minimumQ, double sampleRate, double angleFactor,
               double* const c[5], std::size_t n);

@@ -111,6 +111,11 @@ void mainpatch::mixGroups(int firstBuffer, const SampleValue* ramp, SampleValue*
     for (int g = 0; g < 8; ++g)
         if (signal.groupSounds[g])
             sounding[count++] = signal.buffers[firstBuffer + g];
+    if (count == 0) {
+        for (Index i = 0; i < n; ++i)
+            out[i] = SampleValue(0) * ramp[i];
+        return;
+    }
     for (Index i = 0; i < n; ++i) {
         SampleValue sum = 0;
         for (int g = 0; g < count; ++g)

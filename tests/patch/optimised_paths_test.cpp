@@ -356,8 +356,9 @@ TEST(OptimisedPaths, LooperDeferredReadingMatchesThePlainSteps)
     std::vector<double> plainSnapshots;
     double time = 0;
     for (int block = 0; block < 200; ++block) {
-        for (std::size_t k = 0; k < running.size(); ++k) // the transport starts and stops
-            running[k] = (block / 20) % 2 == 0 || k > 100 ? 1 : 0;
+        // The transport runs, stops for whole blocks, and starts inside a block.
+        for (std::size_t k = 0; k < running.size(); ++k)
+            running[k] = (block / 20) % 2 == 0 || (block % 20 == 19 && k > 100) ? 1 : 0;
         if (block == 60)
             fast.idleTimedOut(), plain.idleTimedOut(); // recording ends
         if (block == 150)
