@@ -72,7 +72,8 @@ bool FilterSection::countOnly(std::size_t n) {
         return true;
     }
     const auto after = static_cast<std::int64_t>(count - 1 - firstCheck); // samples after that check
-    countdown_ = interval - static_cast<double>(after % static_cast<std::int64_t>(interval));
+    const auto every = static_cast<std::int64_t>(interval);
+    countdown_ = interval - static_cast<double>(after < every ? after : after % every);
     return true;
 }
 
