@@ -171,8 +171,7 @@ private:
     std::vector<float> left_, right_;
 };
 
-// Runs each contender for a quarter second of audio per round and reports the first one's time
-// as the iteration time.
+// Runs each contender for a quarter second of audio per round; the counters hold the figures.
 using Contender = std::function<void()>;
 
 std::vector<double> timeRound(const std::vector<Contender>& contenders)
@@ -243,7 +242,8 @@ void noVoiceSounding(benchmark::State& state)
     for (auto _ : state) {
         const auto t = timeRound({[&] { silent.run(blocks); }, [&] { full.run(blocks); }, [&] { ref.run(blocks, block); }});
         benchmark::DoNotOptimize(silent.lastSample() + full.lastSample());
-        state.SetIterationTime(t[0]);
+        // The whole round: timing the silent patch alone would stretch a run by its speed-up.
+        state.SetIterationTime(t[0] + t[1] + t[2]);
         silentSeconds += t[0];
         fullSeconds += t[1];
         refSeconds += t[2];
