@@ -114,8 +114,35 @@ void GroupVoiceCore::render(const SampleView& view, double sampleRate, double bl
         skipIdleBlock();
         return;
     }
+    const bool gainsHeld = leftGain.segmentCount() == 0 && rightGain.segmentCount() == 0;
+    if (gainsHeld && player.playing && player.startCountdown <= 0 && view.frames > 1 && view.samples &&
+        SharedPositionDeclick::applies(leftDeclick, rightDeclick)) {
+        // Playing with nothing armed: the player, the declick and the gains in one pass, each
+        // sample taking exactly the steps the separate passes give it.
+        const double step = player.stepFor(view, sampleRate);
+        const double length = static_cast<double>(view.frames);
+        if (step != 0 && player.readIndex < length && player.readIndex >= 0) {
+            const double g0 = leftGain.value(), g1 = rightGain.value();
+            SharedPositionDeclick declick(leftDeclick, rightDeclick);
+            const std::size_t done = SamplePlayer::playSteady(
+                view, step, player.readIndex, 0, n, [&](std::size_t k, double s0, double s1, double p) {
+                    double y0, y1;
+                    declick.step(s0, s1, p, y0, y1);
+                    out0[k] = y0 * g0;
+                    out1[k] = y1 * g1;
+                });
+            declick.store(leftDeclick, rightDeclick);
+            if (done == n)
+                return;
+            // The sample ended inside the block: the rest goes the usual way.
+            out0 += done;
+            out1 += done;
+            n -= done;
+            blockStart += static_cast<double>(done);
+        }
+    }
     player.play(view, sampleRate, b.player0, b.player1, b.position, n);
-    if (leftGain.segmentCount() == 0 && rightGain.segmentCount() == 0 &&
+    if (gainsHeld &&
         declickChannelsScaled(b.player0, b.player1, b.position, out0, out1, n, leftDeclick, rightDeclick,
                               leftGain.value(), rightGain.value()))
         return;
