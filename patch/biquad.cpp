@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define PATCHRT_BIQUAD_SSE2 1
+#endif
+
 namespace patchrt {
 
 BiquadCoefficients computeFilterCoefficients(double frequency, double q, double gain, int type,
@@ -185,5 +190,84 @@ void runBiquadPairConstant(const double* in0, const double* in1, const BiquadCoe
     state0 = recovered(s0);
     state1 = recovered(s1);
 }
+
+#if PATCHRT_BIQUAD_SSE2
+
+namespace {
+
+// Both channels of one section side by side, channel 0 in the low lane. The lanes take the
+// scalar step's operations in the scalar step's order, so they round exactly as biquadStep does.
+struct SectionLanes {
+    __m128d c0, c1, c2, c3, c4, x1, x2, y1, y2;
+
+    SectionLanes(const BiquadCoefficients& c, const BiquadState s[2])
+        : c0(_mm_set1_pd(c[0])), c1(_mm_set1_pd(c[1])), c2(_mm_set1_pd(c[2])), c3(_mm_set1_pd(c[3])),
+          c4(_mm_set1_pd(c[4])), x1(_mm_set_pd(s[1].x1, s[0].x1)), x2(_mm_set_pd(s[1].x2, s[0].x2)),
+          y1(_mm_set_pd(s[1].y1, s[0].y1)), y2(_mm_set_pd(s[1].y2, s[0].y2)) {}
+
+    __m128d step(__m128d x) {
+        __m128d y = _mm_add_pd(_mm_mul_pd(c0, x), _mm_mul_pd(c1, x1));
+        y = _mm_add_pd(y, _mm_mul_pd(c2, x2));
+        y = _mm_sub_pd(y, _mm_mul_pd(c3, y1));
+        y = _mm_sub_pd(y, _mm_mul_pd(c4, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    void store(BiquadState s[2]) const {
+        _mm_storel_pd(&s[0].x1, x1);
+        _mm_storeh_pd(&s[1].x1, x1);
+        _mm_storel_pd(&s[0].x2, x2);
+        _mm_storeh_pd(&s[1].x2, x2);
+        _mm_storel_pd(&s[0].y1, y1);
+        _mm_storeh_pd(&s[1].y1, y1);
+        _mm_storel_pd(&s[0].y2, y2);
+        _mm_storeh_pd(&s[1].y2, y2);
+    }
+};
+
+} // namespace
+
+void runBiquadSeriesPair(const double* in0, const double* in1, const BiquadCoefficients& first,
+                         const BiquadCoefficients& second, double* out0, double* out1, BiquadState firstState[2],
+                         BiquadState secondState[2], std::size_t n) {
+    SectionLanes a(first, firstState), h(second, secondState);
+    for (std::size_t k = 0; k < n; ++k) {
+        const __m128d y = h.step(a.step(_mm_set_pd(in1[k], in0[k])));
+        _mm_storeh_pd(out1 + k, y);
+        _mm_storel_pd(out0 + k, y);
+    }
+    a.store(firstState);
+    h.store(secondState);
+}
+
+#else
+
+void runBiquadSeriesPair(const double* in0, const double* in1, const BiquadCoefficients& first,
+                         const BiquadCoefficients& second, double* out0, double* out1, BiquadState firstState[2],
+                         BiquadState secondState[2], std::size_t n) {
+    const BiquadCoefficients& a = first;
+    const BiquadCoefficients& h = second;
+    BiquadState a0 = firstState[0], a1 = firstState[1], h0 = secondState[0], h1 = secondState[1];
+    for (std::size_t k = 0; k < n; ++k) {
+        const double x = in0[k];
+        const double z = in1[k];
+        const double y = biquadStep(a[0], a[1], a[2], a[3], a[4], x, a0);
+        const double w = biquadStep(a[0], a[1], a[2], a[3], a[4], z, a1);
+        const double v = biquadStep(h[0], h[1], h[2], h[3], h[4], w, h1);
+        const double u = biquadStep(h[0], h[1], h[2], h[3], h[4], y, h0);
+        out1[k] = v;
+        out0[k] = u;
+    }
+    firstState[0] = a0;
+    firstState[1] = a1;
+    secondState[0] = h0;
+    secondState[1] = h1;
+}
+
+#endif
 
 } // namespace patchrt

@@ -53,4 +53,12 @@ void runBiquadPairConstant(const double* in0, const double* in1, const BiquadCoe
                            double* out0, double* out1, BiquadState& state0, BiquadState& state1,
                            std::size_t n);
 
+// A lowpass and a highpass section in series on two channels in one pass, each with one
+// coefficient set for the block: per sample, both channels through the first section and its
+// outputs through the second, the second section writing channel 1 before channel 0. Each
+// channel's result is exactly what runBiquadPairConstant gives it section by section.
+void runBiquadSeriesPair(const double* in0, const double* in1, const BiquadCoefficients& first,
+                         const BiquadCoefficients& second, double* out0, double* out1, BiquadState firstState[2],
+                         BiquadState secondState[2], std::size_t n);
+
 } // namespace patchrt

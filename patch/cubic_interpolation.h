@@ -2,6 +2,11 @@
 
 #include "patch/sample_view.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define PATCHRT_CUBIC_SSE2 1
+#endif
+
 namespace patchrt {
 
 // Four-frame cubic read of one channel at a fractional read index, evaluated between frames
@@ -25,6 +30,19 @@ inline void interpolateCubicChannels(const SampleView& view, std::uint64_t count
             index %= length;
     const std::uint64_t stride = view.channels;
     const float* s = view.samples;
+#if PATCHRT_CUBIC_SSE2
+    if (count == 2) {
+        // Both channels side by side, each lane taking the scalar sum's operations in its order.
+        auto frame = [&](std::uint64_t index) {
+            return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + index * stride))));
+        };
+        __m128d sum = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(w0), frame(f[0])), _mm_mul_pd(_mm_set1_pd(w1), frame(f[1])));
+        sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set1_pd(w2), frame(f[2])));
+        sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set1_pd(w3), frame(f[3])));
+        _mm_storeu_pd(out, sum);
+        return;
+    }
+#endif
     for (std::uint64_t j = 0; j < count; ++j)
         out[j] = w0 * static_cast<double>(s[f[0] * stride + j]) + w1 * static_cast<double>(s[f[1] * stride + j]) +
                  w2 * static_cast<double>(s[f[2] * stride + j]) + w3 * static_cast<double>(s[f[3] * stride + j]);

@@ -27,59 +27,53 @@ inline double declickSample(double s, double p, DeclickState& state) {
     return y;
 }
 
+// `write` takes the sample index and the two declicked values.
+template <class Write>
+void declickSharedPosition(const double* in0, const double* in1, const double* position, std::size_t n,
+                           DeclickState& state0, DeclickState& state1, Write write) {
+    SharedPositionDeclick declick(state0, state1);
+    for (std::size_t k = 0; k < n; ++k) {
+        double y0, y1;
+        declick.step(in0[k], in1[k], position[k], y0, y1);
+        write(k, y0, y1);
+    }
+    declick.store(state0, state1);
+}
+
 } // namespace
 
 void declickChannels(const double* in0, const double* in1, const double* position, double* out0,
                      double* out1, std::size_t n, DeclickState& state0, DeclickState& state1) {
-    // Local copies keep the states in registers across the output writes.
-    DeclickState a = state0, b = state1;
-    if (a.lastPosition != b.lastPosition || a.lastDifference != b.lastDifference) {
-        // Channels that have not followed the same positions decide their jumps apart.
-        for (std::size_t k = 0; k < n; ++k) {
-            const double p = position[k];
-            const double s0 = in0[k];
-            const double s1 = in1[k];
-            out0[k] = declickSample(s0, p, a);
-            out1[k] = declickSample(s1, p, b);
-        }
-        state0 = a;
-        state1 = b;
+    if (SharedPositionDeclick::applies(state0, state1)) {
+        declickSharedPosition(in0, in1, position, n, state0, state1, [=](std::size_t k, double y0, double y1) {
+            out0[k] = y0;
+            out1[k] = y1;
+        });
         return;
     }
-    // Both channels follow one position: the jump test is the same for both.
-    constexpr double kFadeLength = 100;
-    double p0 = a.lastPosition, d0 = a.lastDifference;
+    // Channels that have not followed the same positions decide their jumps apart.
+    DeclickState a = state0, b = state1;
     for (std::size_t k = 0; k < n; ++k) {
         const double p = position[k];
         const double s0 = in0[k];
         const double s1 = in1[k];
-        const double d = p - p0;
-        if (signOf(d) != signOf(d0) || p + d > 1 || p + d < 0) {
-            a.fadeOffset = a.lastOutput - s0;
-            a.fadeCountdown = kFadeLength;
-            b.fadeOffset = b.lastOutput - s1;
-            b.fadeCountdown = kFadeLength;
-        }
-        double y0 = s0, y1 = s1;
-        if (a.fadeCountdown > 0) {
-            y0 = (a.fadeCountdown / kFadeLength) * a.fadeOffset + s0;
-            a.fadeCountdown -= 1;
-        }
-        if (b.fadeCountdown > 0) {
-            y1 = (b.fadeCountdown / kFadeLength) * b.fadeOffset + s1;
-            b.fadeCountdown -= 1;
-        }
-        a.lastOutput = y0;
-        b.lastOutput = y1;
-        out0[k] = y0;
-        out1[k] = y1;
-        p0 = p;
-        d0 = d;
+        out0[k] = declickSample(s0, p, a);
+        out1[k] = declickSample(s1, p, b);
     }
-    a.lastPosition = b.lastPosition = p0;
-    a.lastDifference = b.lastDifference = d0;
     state0 = a;
     state1 = b;
+}
+
+bool declickChannelsScaled(const double* in0, const double* in1, const double* position, double* out0,
+                           double* out1, std::size_t n, DeclickState& state0, DeclickState& state1, double gain0,
+                           double gain1) {
+    if (!SharedPositionDeclick::applies(state0, state1))
+        return false;
+    declickSharedPosition(in0, in1, position, n, state0, state1, [=](std::size_t k, double y0, double y1) {
+        out0[k] = y0 * gain0;
+        out1[k] = y1 * gain1;
+    });
+    return true;
 }
 
 void declickChannel(const double* in, const double* position, double* out, std::size_t n,

@@ -52,15 +52,43 @@ void FaderLooper::processBlock(Index n, const LooperTransport& transport, double
 {
     n = std::min(n, signalSize_);
     smoothFader(smoothed_, n, sampleRate);
-    runBarPhasor(phase_, n, transport, sampleRate);
-    runCycle(phase_, cycle_, n);
-    loopPosition(cycle_, position_, n);
-    read(position_, playback_, n, loop, frames);
+    if (runBarPhasor(phase_, n, transport, sampleRate) && n > 0) {
+        // One phase throughout: after the first sample the cycle moves by d = 0, which leaves it
+        // where it is (runCycle keeps it inside 0..1 or it is not a number).
+        runCycle(phase_, cycle_, 1);
+        std::fill(cycle_ + 1, cycle_ + n, cycle);
+    } else {
+        runCycle(phase_, cycle_, n);
+    }
     const MillisecondTime nextBlock = blockStart + (1000 / sampleRate) * static_cast<double>(n);
-    takeSnapshots(playback_, n, sampleRate, [&](double value) {
+    auto schedule = [&](double value) {
         engine.scheduleClockEventWithValue(target, kSnapshotClockId, nextBlock, value);
-    });
-    write(position_, smoothed_, n, loop, frames);
+    };
+    if (recording()) {
+        playbackPending_ = false;
+        loopPosition(cycle_, position_, n);
+        read(position_, playback_, n, loop, frames);
+        takeSnapshots(playback_, n, sampleRate, schedule);
+        write(position_, smoothed_, n, loop, frames);
+        return;
+    }
+    // The loop keeps its content, so the reading may wait: only the snapshots need values now.
+    takeSnapshotsAt([&](uint64_t i) { return readAt(positionAt(cycle_[i]), loop, frames); }, n, sampleRate,
+                  schedule);
+    playbackPending_ = true;
+    pendingLength_ = n;
+    pendingLoop_ = loop;
+    pendingFrames_ = frames;
+}
+
+const double* FaderLooper::playbackSignal()
+{
+    if (playbackPending_) {
+        loopPosition(cycle_, position_, pendingLength_);
+        read(position_, playback_, pendingLength_, pendingLoop_, pendingFrames_);
+        playbackPending_ = false;
+    }
+    return playback_;
 }
 
 void FaderLooper::idleTimedOut()
@@ -95,25 +123,34 @@ void FaderLooper::smoothFader(double* out, uint64_t n, double sampleRate)
     const double target = faderValue;
     double y = smoothedFader;
     for (uint64_t i = 0; i < n; i++) {
-        y = y + (target - y) * coefficient;
+        const double next = y + (target - y) * coefficient;
+        if (next == y) {
+            // Settled: every later step returns `next` again (a zero of either sign steps to +0).
+            std::fill(out + i, out + n, next);
+            y = next;
+            break;
+        }
+        y = next;
         out[i] = y;
     }
     smoothedFader = y;
 }
 
-void FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate)
+bool FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate)
 {
     const double tempo = transport.tempo;
     const double period = tempo * 8 / (transport.barRate * 480);
     if (!(period > 0 && tempo > 0)) {
         std::fill(out, out + n, 0.0);
-        return;
+        return true;
     }
+    bool held = true;
     double h = std::fmod(transport.beatTime, period);
     double k = roundToNearest((period - h) * 60 * sampleRate / tempo);
     const double beatsPerSample = tempo / 60 / sampleRate;
     for (uint64_t i = 0; i < n; i++) {
         if (transport.running[i] != 0) {
+            held = false;
             barPhase = h / period;
             out[i] = barPhase;
             k = k - 1;
@@ -126,12 +163,19 @@ void FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& t
             out[i] = barPhase;
         }
     }
+    return held;
 }
 
 void FaderLooper::runCycle(const double* phase, double* out, uint64_t n)
 {
     for (uint64_t i = 0; i < n; i++) {
         const double w = phase[i];
+        if (w == previousBarPhase && cycle >= 0 && cycle <= 1) {
+            // No movement (the transport stopped): d = 0 leaves a cycle inside 0..1 where it is.
+            previousBarPhase = w;
+            out[i] = cycle;
+            continue;
+        }
         double d = w - previousBarPhase;
         if (d < -0.5)
             d = d + 1;
@@ -148,26 +192,26 @@ void FaderLooper::runCycle(const double* phase, double* out, uint64_t n)
 void FaderLooper::loopPosition(const double* cycleIn, double* out, uint64_t n) const
 {
     for (uint64_t i = 0; i < n; i++)
-        out[i] = loopFraction == 0 ? 0 : std::fmod(cycleIn[i], loopFraction);
+        out[i] = positionAt(cycleIn[i]);
 }
 
 void FaderLooper::read(const double* position, double* out, uint64_t n, const double* buffer, uint64_t frames)
 {
-    if (frames == 0 || buffer == nullptr) {
-        std::fill(out, out + n, 0.0);
-        return;
-    }
+    for (uint64_t s = 0; s < n; s++)
+        out[s] = readAt(position[s], buffer, frames);
+}
+
+double FaderLooper::readAt(double position, const double* buffer, uint64_t frames)
+{
+    if (frames == 0 || buffer == nullptr)
+        return 0;
     const double count = static_cast<double>(frames);
-    for (uint64_t s = 0; s < n; s++) {
-        const double a = position[s] * (count - 1);
-        if (a >= 0 && a < count) {
-            const uint64_t i = static_cast<uint64_t>(a);
-            const uint64_t j = i + 1 > frames - 1 ? 0 : i + 1;
-            out[s] = buffer[i] + (buffer[j] - buffer[i]) * (a - static_cast<double>(i));
-        } else {
-            out[s] = 0;
-        }
-    }
+    const double a = position * (count - 1);
+    if (!(a >= 0 && a < count))
+        return 0;
+    const uint64_t i = static_cast<uint64_t>(a);
+    const uint64_t j = i + 1 > frames - 1 ? 0 : i + 1;
+    return buffer[i] + (buffer[j] - buffer[i]) * (a - static_cast<double>(i));
 }
 
 void FaderLooper::write(const double* position, const double* smoothed, uint64_t n, double* buffer,

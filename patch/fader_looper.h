@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "patch/clock_ids.h"
@@ -74,21 +75,42 @@ public:
     void processBlock(Index n, const LooperTransport& transport, double sampleRate, double* loop, std::uint64_t frames,
                       EngineInterface& engine, EventTarget* target, MillisecondTime blockStart);
 
-    const double* playbackSignal() const { return playback_; }
+    // The last block's playback signal. A block that did not record computes it only where a
+    // snapshot needed it; the rest is filled in here, on the first request (from the loop as it
+    // is then: call it before anything else writes the loop).
+    const double* playbackSignal();
 
     // Per-block steps, in the order the block runs them. Every output holds n samples.
     void smoothFader(double* out, uint64_t n, double sampleRate);
-    void runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate);
+    // Returns true when every sample of the block holds one phase (the transport stopped throughout).
+    bool runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate);
     void runCycle(const double* phase, double* out, uint64_t n);
     void loopPosition(const double* cycleIn, double* out, uint64_t n) const;
     static void read(const double* position, double* out, uint64_t n, const double* buffer, uint64_t frames);
-    // Calls schedule(value) for every snapshot that falls inside the block, in order.
+    // One sample of read().
+    static double readAt(double position, const double* buffer, uint64_t frames);
+    // Calls schedule(playbackAt(i)) for every snapshot sample i of the block, in order.
+    template <class PlaybackAt, class Schedule>
+    void takeSnapshotsAt(PlaybackAt&& playbackAt, uint64_t n, double sampleRate, Schedule&& schedule);
     template <class Schedule>
-    void takeSnapshots(const double* playback, uint64_t n, double sampleRate, Schedule&& schedule);
+    void takeSnapshots(const double* playback, uint64_t n, double sampleRate, Schedule&& schedule)
+    {
+        takeSnapshotsAt([playback](uint64_t i) { return playback[i]; }, n, sampleRate, schedule);
+    }
     void write(const double* position, const double* smoothed, uint64_t n, double* buffer, uint64_t frames) const;
+    // Whether write() can change the loop: not while the record flag is 1, which keeps every
+    // finite frame exactly as it is.
+    bool recording() const { return recordFlag != 1; }
 
 private:
+    double positionAt(double cycleValue) const { return loopFraction == 0 ? 0 : std::fmod(cycleValue, loopFraction); }
+
     Index signalSize_ = 0;
+    // A block that did not record: what playbackSignal() needs to fill in the rest.
+    bool playbackPending_ = false;
+    uint64_t pendingLength_ = 0;
+    const double* pendingLoop_ = nullptr;
+    uint64_t pendingFrames_ = 0;
     double* smoothed_ = nullptr;
     double* phase_ = nullptr;
     double* cycle_ = nullptr;
@@ -96,14 +118,14 @@ private:
     double* playback_ = nullptr;
 };
 
-template <class Schedule>
-void FaderLooper::takeSnapshots(const double* playback, uint64_t n, double sampleRate, Schedule&& schedule)
+template <class PlaybackAt, class Schedule>
+void FaderLooper::takeSnapshotsAt(PlaybackAt&& playbackAt, uint64_t n, double sampleRate, Schedule&& schedule)
 {
     if (snapshotIntervalMs > 0) {
         const double step = snapshotIntervalMs * sampleRate / 1000;
         for (uint64_t i = 0; i < n; i++) {
             if (static_cast<double>(sampleCount + static_cast<int64_t>(i)) >= nextSnapshot) {
-                schedule(playback[i]);
+                schedule(playbackAt(i));
                 nextSnapshot += step;
             }
         }

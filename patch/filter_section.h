@@ -27,12 +27,21 @@ public:
     // block: the check falls on its first sample.)
     bool fillCoefficients(const double* cutoff, double q, double minimumQ, double sampleRate,
                           double angleFactor, double* const c[5], std::size_t n);
+    // The same for a cutoff that holds one value for the whole block. With c null nothing is
+    // written whatever happens: for a block whose coefficients nobody reads.
+    bool fillCoefficients(double cutoff, double q, double minimumQ, double sampleRate,
+                          double angleFactor, double* const c[5], std::size_t n);
 
     const BiquadCoefficients& coefficients() const { return coefficients_; }
     double lastFrequency() const { return lastFrequency_; }
     int type() const { return type_; }
 
 private:
+    bool countOnly(std::size_t n);
+    template <class CutoffAt>
+    bool fill(CutoffAt cutoffAt, double q, double minimumQ, double sampleRate, double angleFactor,
+              double* const c[5], std::size_t n);
+
     int type_;
     double updateInterval_ = 0;
     double countdown_ = 0;

@@ -73,27 +73,74 @@ void GroupFilterCore::receiveLowpassAmount(const double* amounts, std::size_t co
     receiveCutoffs(lowpassLine, lowpassCutoff, amounts, count, at);
 }
 
+bool GroupFilterCore::settled() const {
+    for (const BiquadState* s : {&lowpassState[0], &lowpassState[1], &highpassState[0], &highpassState[1]})
+        if (s->x1 != 0 || s->x2 != 0 || s->y1 != 0 || s->y2 != 0)
+            return false;
+    return true;
+}
+
+namespace {
+
+// A cutoff line's block. A line with no segment holds its value for the whole block: then nothing
+// is rendered, the value is left in `held` and the result is null.
+const double* cutoffBlock(RampLine& line, double* buffer, std::size_t n, double blockStart, double& held) {
+    held = line.value();
+    if (line.segmentCount() == 0)
+        return nullptr;
+    line.render(buffer, n, blockStart);
+    return buffer;
+}
+
+bool fillSection(FilterSection& section, const double* cutoff, double held, double q, double minimumQ,
+                 double sampleRate, double angleFactor, double* const* c, std::size_t n) {
+    return cutoff ? section.fillCoefficients(cutoff, q, minimumQ, sampleRate, angleFactor, c, n)
+                  : section.fillCoefficients(held, q, minimumQ, sampleRate, angleFactor, c, n);
+}
+
+} // namespace
+
 void GroupFilterCore::render(const double* in0, const double* in1, double* out0, double* out1,
                              double blockStart, double sampleRate, const FilterBuffers& b,
                              std::size_t n) {
-    lowpassLine.render(b.lowpassCutoff, n, blockStart);
-    highpassLine.render(b.highpassCutoff, n, blockStart);
+    double lowHeld = 0, highHeld = 0;
+    const double* low = cutoffBlock(lowpassLine, b.lowpassCutoff, n, blockStart, lowHeld);
+    const double* high = cutoffBlock(highpassLine, b.highpassCutoff, n, blockStart, highHeld);
     double* const* c = b.coefficients;
 
-    if (lowpass.fillCoefficients(b.lowpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n))
+    // The highpass runs channel 1 first: with both outputs on one scratch buffer, channel 0's
+    // result is the one kept.
+    if (fillSection(lowpass, low, lowHeld, qInput, minimumQ, sampleRate, angleFactor, c, n)) {
+        // The lowpass holds one set, so the arrays are free for the highpass.
+        if (fillSection(highpass, high, highHeld, qInput, minimumQ, sampleRate, angleFactor, c, n)) {
+            runBiquadSeriesPair(in0, in1, lowpass.coefficients(), highpass.coefficients(), out0, out1,
+                                lowpassState, highpassState, n);
+            return;
+        }
         runBiquadPairConstant(in0, in1, lowpass.coefficients(), b.channel0, b.channel1, lowpassState[0],
                               lowpassState[1], n);
-    else
-        runBiquadPair(in0, in1, c[0], c[1], c[2], c[3], c[4], b.channel0, b.channel1, lowpassState[0],
-                      lowpassState[1], n);
-
-    // Channel 1 first: with both outputs on one scratch buffer, channel 0's result is the one kept.
-    if (highpass.fillCoefficients(b.highpassCutoff, qInput, minimumQ, sampleRate, angleFactor, c, n))
+        runBiquadPair(b.channel1, b.channel0, c[0], c[1], c[2], c[3], c[4], out1, out0, highpassState[1],
+                      highpassState[0], n);
+        return;
+    }
+    runBiquadPair(in0, in1, c[0], c[1], c[2], c[3], c[4], b.channel0, b.channel1, lowpassState[0],
+                  lowpassState[1], n);
+    if (fillSection(highpass, high, highHeld, qInput, minimumQ, sampleRate, angleFactor, c, n))
         runBiquadPairConstant(b.channel1, b.channel0, highpass.coefficients(), out1, out0, highpassState[1],
                               highpassState[0], n);
     else
         runBiquadPair(b.channel1, b.channel0, c[0], c[1], c[2], c[3], c[4], out1, out0, highpassState[1],
                       highpassState[0], n);
+}
+
+void GroupFilterCore::renderSilent(double blockStart, double sampleRate, const FilterBuffers& b, std::size_t n) {
+    double lowHeld = 0, highHeld = 0;
+    const double* low = cutoffBlock(lowpassLine, b.lowpassCutoff, n, blockStart, lowHeld);
+    const double* high = cutoffBlock(highpassLine, b.highpassCutoff, n, blockStart, highHeld);
+    // Zero states and silent input give zeros whatever the (always finite) coefficients are, so
+    // only the checks' bookkeeping matters.
+    fillSection(lowpass, low, lowHeld, qInput, minimumQ, sampleRate, angleFactor, nullptr, n);
+    fillSection(highpass, high, highHeld, qInput, minimumQ, sampleRate, angleFactor, nullptr, n);
 }
 
 } // namespace patchrt

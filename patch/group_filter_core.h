@@ -40,6 +40,13 @@ public:
                 double blockStart, double sampleRate, const FilterBuffers& buffers,
                 std::size_t n);
 
+    // True when every section state of both channels is zero: a block of silent input then
+    // leaves the outputs at zero and the states as they are.
+    bool settled() const;
+    // A block of silent input on a settled filter: the cutoff lines and the coefficient checks
+    // move on as render would move them; nothing is written to any output.
+    void renderSilent(double blockStart, double sampleRate, const FilterBuffers& buffers, std::size_t n);
+
     static double highpassCutoff(double amount);
     static double lowpassCutoff(double amount);
 

@@ -58,12 +58,22 @@ void mainpatch::GroupFilterSubpatcher::processSignals(ConstSampleArray audioInpu
     const SampleValue* in1 = numInputs > 1 && audioInput[1] ? audioInput[1] : _buffers[kZero];
     SampleValue* out0 = numOutputs > 0 && audioOutput[0] ? audioOutput[0] : _buffers[kScratch];
     SampleValue* out1 = numOutputs > 1 && audioOutput[1] ? audioOutput[1] : _buffers[kScratch];
-    const FilterBuffers buffers{_buffers[kLowpassCutoff],
-                                _buffers[kHighpassCutoff],
-                                {_buffers[kC0], _buffers[kC1], _buffers[kC2], _buffers[kC3], _buffers[kC4]},
-                                _buffers[kChannel0],
-                                _buffers[kChannel1]};
-    _filter.render(in0, in1, out0, out1, static_cast<double>(_sampleCounter), _sampleRate, buffers, frameCount);
+    _filter.render(in0, in1, out0, out1, static_cast<double>(_sampleCounter), _sampleRate, filterBuffers(),
+                   frameCount);
+}
+
+void mainpatch::GroupFilterSubpatcher::skipSignals(Index frameCount)
+{
+    _filter.renderSilent(static_cast<double>(_sampleCounter), _sampleRate, filterBuffers(), frameCount);
+}
+
+FilterBuffers mainpatch::GroupFilterSubpatcher::filterBuffers() const
+{
+    return {_buffers[kLowpassCutoff],
+            _buffers[kHighpassCutoff],
+            {_buffers[kC0], _buffers[kC1], _buffers[kC2], _buffers[kC3], _buffers[kC4]},
+            _buffers[kChannel0],
+            _buffers[kChannel1]};
 }
 
 } // namespace patchrt

@@ -27,6 +27,8 @@ public:
     void copyQConstantToInput() { _filter.copyQConstantToInput(); }
 
     const GroupFilterCore& filter() const { return _filter; }
+    // Every state at zero: silence in gives silence out (the main patcher then skips the block).
+    bool settled() const { return _filter.settled(); }
 
 protected:
     explicit GroupFilterSubpatcher(int group) : _group(group) {}
@@ -35,9 +37,11 @@ protected:
     void prepareFamily(bool changed) override;
     void processSignals(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
                         Index frameCount) override;
+    void skipSignals(Index frameCount) override;
 
 private:
     EventPosition eventPosition() const;
+    FilterBuffers filterBuffers() const;
 
     enum Buffer { kLowpassCutoff, kHighpassCutoff, kC0, kC1, kC2, kC3, kC4, kChannel0, kChannel1, kZero, kScratch,
                   kBufferCount };

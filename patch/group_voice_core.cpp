@@ -1,5 +1,6 @@
 #include "patch/group_voice_core.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "patch/gain_law.h"
@@ -78,9 +79,73 @@ void GroupVoiceCore::setGain(double g, const EventPosition& at) {
     aimGainLines(at);
 }
 
+namespace {
+
+bool declickAtRest(const DeclickState& s) {
+    return s.lastPosition == 0 && s.lastDifference == 0 && !(s.fadeCountdown > 0);
+}
+
+bool heldAndFinite(const RampLine& line) {
+    return line.segmentCount() == 0 && std::isfinite(line.value());
+}
+
+} // namespace
+
+bool GroupVoiceCore::idle() const {
+    return !player.playing && !player.startPending && player.startCountdown <= 0 && declickAtRest(leftDeclick) &&
+           declickAtRest(rightDeclick) && heldAndFinite(leftGain) && heldAndFinite(rightGain);
+}
+
+void GroupVoiceCore::skipIdleBlock() {
+    // A stopped player puts out zeros at position 0, which the declick takes without a jump.
+    for (DeclickState* s : {&leftDeclick, &rightDeclick}) {
+        s->lastOutput = 0;
+        s->lastPosition = 0;
+        s->lastDifference = 0;
+    }
+}
+
 void GroupVoiceCore::render(const SampleView& view, double sampleRate, double blockStart,
                             const VoiceBuffers& b, double* out0, double* out1, std::size_t n) {
+    if (idle()) {
+        // Zero times a finite gain: the outputs are zeros (their sign never reaches the mix).
+        std::fill(out0, out0 + n, 0.0);
+        std::fill(out1, out1 + n, 0.0);
+        skipIdleBlock();
+        return;
+    }
+    const bool gainsHeld = leftGain.segmentCount() == 0 && rightGain.segmentCount() == 0;
+    if (gainsHeld && player.playing && player.startCountdown <= 0 && view.frames > 1 && view.samples &&
+        SharedPositionDeclick::applies(leftDeclick, rightDeclick)) {
+        // Playing with nothing armed: the player, the declick and the gains in one pass, each
+        // sample taking exactly the steps the separate passes give it.
+        const double step = player.stepFor(view, sampleRate);
+        const double length = static_cast<double>(view.frames);
+        if (step != 0 && player.readIndex < length && player.readIndex >= 0) {
+            const double g0 = leftGain.value(), g1 = rightGain.value();
+            SharedPositionDeclick declick(leftDeclick, rightDeclick);
+            const std::size_t done = SamplePlayer::playSteady(
+                view, step, player.readIndex, 0, n, [&](std::size_t k, double s0, double s1, double p) {
+                    double y0, y1;
+                    declick.step(s0, s1, p, y0, y1);
+                    out0[k] = y0 * g0;
+                    out1[k] = y1 * g1;
+                });
+            declick.store(leftDeclick, rightDeclick);
+            if (done == n)
+                return;
+            // The sample ended inside the block: the rest goes the usual way.
+            out0 += done;
+            out1 += done;
+            n -= done;
+            blockStart += static_cast<double>(done);
+        }
+    }
     player.play(view, sampleRate, b.player0, b.player1, b.position, n);
+    if (gainsHeld &&
+        declickChannelsScaled(b.player0, b.player1, b.position, out0, out1, n, leftDeclick, rightDeclick,
+                              leftGain.value(), rightGain.value()))
+        return;
     declickChannels(b.player0, b.player1, b.position, b.player0, b.player1, n, leftDeclick, rightDeclick);
     // The gain lines render into the outputs, which are then scaled by the declicked channels.
     leftGain.render(out0, n, blockStart);

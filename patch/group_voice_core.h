@@ -49,6 +49,13 @@ public:
     void render(const SampleView& view, double sampleRate, double blockStart,
                 const VoiceBuffers& buffers, double* out0, double* out1, std::size_t n);
 
+    // True when a block would give zeros on both outputs and change nothing but the declick's
+    // memory of its last output: no sample playing or armed, no fade running, the gain lines
+    // holding finite values.
+    bool idle() const;
+    // What such a block changes, without rendering it.
+    void skipIdleBlock();
+
     double globalPitch = 0;
     double groupPitch = 0;
     double latchedPitch = 0;

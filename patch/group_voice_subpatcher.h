@@ -34,6 +34,8 @@ public:
     number gainOffsetDb() const { return _voice.gainOffsetDb; }
 
     const GroupVoiceCore& voice() const { return _voice; }
+    // A block would give silence and change nothing that matters (the main patcher then skips it).
+    bool idle() const { return _voice.idle(); }
     std::uint64_t selectedSlot() const { return _kitSlots.getCurrent(); }
     const InterleavedAudioBuffer<float>* bufferView() const { return _bufferView.get(); }
 
@@ -43,6 +45,7 @@ protected:
     void resizeSignalBuffers(Index oldSize, Index newSize) override;
     void processSignals(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
                         Index frameCount) override;
+    void skipSignals(Index) override { _voice.skipIdleBlock(); }
 
 private:
     EventPosition eventPosition() const;

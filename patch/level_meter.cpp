@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define PATCHRT_METER_SSE2 1
+#endif
+
 namespace patchrt {
 
 void LevelMeter::prepare(double sampleRate) {
@@ -18,13 +23,39 @@ void LevelMeter::prepare(double sampleRate) {
 bool LevelMeter::processBlock(const double* left, const double* right, std::size_t n) {
     constexpr double kMix = 0.5;
     double peak = peak_;
-    for (std::size_t k = 0; k < n; ++k) {
+    std::size_t k = 0;
+#if PATCHRT_METER_SSE2
+    // Two samples at a time. max(a, peak) keeps peak unless a is larger, as the scalar test does
+    // (a NaN never wins), so the running maximum comes out the same in either order.
+    if (n >= 2) {
+        const __m128d mix = _mm_set1_pd(kMix);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+        __m128d lanes = _mm_set1_pd(peak);
+        for (; k + 2 <= n; k += 2) {
+            const __m128d l = _mm_loadu_pd(left + k);
+            const __m128d r = _mm_loadu_pd(right + k);
+            const __m128d mono = _mm_add_pd(l, _mm_mul_pd(_mm_sub_pd(r, l), mix));
+            lanes = _mm_max_pd(_mm_and_pd(mono, magnitude), lanes);
+        }
+        const double low = _mm_cvtsd_f64(lanes);
+        const double high = _mm_cvtsd_f64(_mm_unpackhi_pd(lanes, lanes));
+        peak = high > low ? high : low;
+    }
+#endif
+    for (; k < n; ++k) {
         const double mono = left[k] + (right[k] - left[k]) * kMix;
         const double a = std::fabs(mono);
         if (a > peak)
             peak = a;
     }
     peak_ = peak;
+    return countBlock(n);
+}
+
+// A silent block leaves the peak as it is: max(P, |0|) is P.
+bool LevelMeter::processSilentBlock(std::size_t n) { return countBlock(n); }
+
+bool LevelMeter::countBlock(std::size_t n) {
     countdown_ -= static_cast<std::int64_t>(n);
     if (countdown_ > 0)
         return false;

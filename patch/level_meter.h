@@ -16,6 +16,8 @@ public:
     // Takes one block of the stereo pair. Returns true when a report is due; the peak to report
     // is then in reportValue() and the running peak starts again from 0.
     bool processBlock(const double* left, const double* right, std::size_t n);
+    // The same for a block of zeros on both channels: only the countdown moves.
+    bool processSilentBlock(std::size_t n);
     double reportValue() const { return reportValue_; }
 
     // Applies a report: scaled level v^0.2, rising at once, falling by a tenth per report.
@@ -26,6 +28,8 @@ public:
     std::int64_t interval() const { return interval_; }
 
 private:
+    bool countBlock(std::size_t n);
+
     std::int64_t interval_ = 0;
     std::int64_t countdown_ = 0;
     double peak_ = 0;

@@ -243,6 +243,8 @@ public:
     // Block steps of the signal routine (mainpatch_signal.cpp).
     void groupChain(int group, SubpatcherFrame* gainStage);
     void groupMeter(int group);
+    void mixGroups(int firstBuffer, const SampleValue* ramp, SampleValue* out, Index n);
+    // left and right null: a silent block.
     void meterBlock(int meter, const SampleValue* left, const SampleValue* right, Index n);
     void freeSignalBuffers();
 

@@ -62,7 +62,7 @@ void mainpatch::freeSignalBuffers()
 void mainpatch::meterBlock(int meter, const SampleValue* left, const SampleValue* right, Index n)
 {
     LevelMeter& m = signal.master.meters[meter];
-    if (m.processBlock(left, right, n)) {
+    if (left ? m.processBlock(left, right, n) : m.processSilentBlock(n)) {
         // The report falls at the start of the next block.
         const MillisecondTime next = getEngine()->getCurrentTime() + static_cast<number>(n) * 1000 / _sampleRate;
         getEngine()->scheduleClockEventWithValue(this, clockid::kMeterReport[meter], next, m.reportValue());
@@ -72,20 +72,56 @@ void mainpatch::meterBlock(int meter, const SampleValue* left, const SampleValue
 void mainpatch::groupChain(int group, SubpatcherFrame* gainStage)
 {
     SampleValue** b = signal.buffers;
-    SampleValue* const voiceOut[2] = {b[SignalState::kVoiceLeft], b[SignalState::kVoiceRight]};
-    const SampleValue* const filterIn[2] = {voiceOut[0], voiceOut[1]};
-    SampleValue* const filterOut[2] = {b[SignalState::kFilterLeft1 + group - 1],
-                                       b[SignalState::kFilterRight1 + group - 1]};
-    voiceOfGroup(group)->process(nullptr, 0, voiceOut, 2, _blockSize);
-    filterOfGroup(group)->process(filterIn, 2, filterOut, 2, _blockSize);
+    GroupVoiceSubpatcher* voice = voiceOfGroup(group);
+    GroupFilterSubpatcher* filter = filterOfGroup(group);
+    const bool sounds = !(voice->idle() && filter->settled());
+    signal.groupSounds[group - 1] = sounds;
+    if (sounds) {
+        SampleValue* const voiceOut[2] = {b[SignalState::kVoiceLeft], b[SignalState::kVoiceRight]};
+        const SampleValue* const filterIn[2] = {voiceOut[0], voiceOut[1]};
+        SampleValue* const filterOut[2] = {b[SignalState::kFilterLeft1 + group - 1],
+                                           b[SignalState::kFilterRight1 + group - 1]};
+        voice->process(nullptr, 0, voiceOut, 2, _blockSize);
+        filter->process(filterIn, 2, filterOut, 2, _blockSize);
+    } else {
+        voice->skipSilentBlock(_blockSize);
+        filter->skipSilentBlock(_blockSize);
+    }
     if (gainStage)
         gainStage->process(nullptr, 0, nullptr, 0, _blockSize);
 }
 
 void mainpatch::groupMeter(int group)
 {
-    meterBlock(meterOfGroup(group), signal.buffers[SignalState::kFilterLeft1 + group - 1],
-               signal.buffers[SignalState::kFilterRight1 + group - 1], _blockSize);
+    const SampleValue* left = nullptr;
+    const SampleValue* right = nullptr;
+    if (signal.groupSounds[group - 1]) {
+        left = signal.buffers[SignalState::kFilterLeft1 + group - 1];
+        right = signal.buffers[SignalState::kFilterRight1 + group - 1];
+    }
+    meterBlock(meterOfGroup(group), left, right, _blockSize);
+}
+
+void mainpatch::mixGroups(int firstBuffer, const SampleValue* ramp, SampleValue* out, Index n)
+{
+    // The sum runs in group order from +0. Adding a zero of either sign to it changes nothing (it is
+    // never -0: x + -x rounds to +0), so silent groups are left out.
+    const SampleValue* sounding[8];
+    int count = 0;
+    for (int g = 0; g < 8; ++g)
+        if (signal.groupSounds[g])
+            sounding[count++] = signal.buffers[firstBuffer + g];
+    if (count == 0) {
+        for (Index i = 0; i < n; ++i)
+            out[i] = SampleValue(0) * ramp[i];
+        return;
+    }
+    for (Index i = 0; i < n; ++i) {
+        SampleValue sum = 0;
+        for (int g = 0; g < count; ++g)
+            sum += sounding[g][i];
+        out[i] = sum * ramp[i];
+    }
 }
 
 void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index numOutputs, Index frameCount)
@@ -133,21 +169,9 @@ void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index 
 
     SampleValue* left = b[SignalState::kLeftOut];
     SampleValue* right = b[SignalState::kRightOut];
-    const SampleValue* leftRamp = b[SignalState::kLeftRamp];
-    const SampleValue* rightRamp = b[SignalState::kRightRamp];
-    for (Index i = 0; i < n; ++i) {
-        SampleValue sum = 0;
-        for (int g = 0; g < 8; ++g)
-            sum += b[SignalState::kFilterLeft1 + g][i];
-        left[i] = sum * leftRamp[i];
-    }
+    mixGroups(SignalState::kFilterLeft1, b[SignalState::kLeftRamp], left, n);
     std::copy(left, left + n, out1);
-    for (Index i = 0; i < n; ++i) {
-        SampleValue sum = 0;
-        for (int g = 0; g < 8; ++g)
-            sum += b[SignalState::kFilterRight1 + g][i];
-        right[i] = sum * rightRamp[i];
-    }
+    mixGroups(SignalState::kFilterRight1, b[SignalState::kRightRamp], right, n);
     meterBlock(kMasterMeter, left, right, n);
     std::copy(right, right + n, out2);
 

@@ -7,6 +7,12 @@
 
 namespace patchrt {
 
+double SamplePlayer::stepFor(const SampleView& view, double sampleRate) const {
+    const double step = rate * view.sampleRate / sampleRate;
+    // A step that is not finite would turn the read index into an out-of-range frame number.
+    return std::isfinite(step) ? step : 0;
+}
+
 void SamplePlayer::play(const SampleView& view, double sampleRate, double* channel0,
                         double* channel1, double* position, std::size_t n) {
     const std::uint64_t length = view.frames;
@@ -19,11 +25,7 @@ void SamplePlayer::play(const SampleView& view, double sampleRate, double* chann
     }
 
     const double lengthD = static_cast<double>(length);
-    double step = rate * view.sampleRate / sampleRate;
-    // A step that is not finite (e.g. from a buffer reporting no usable sample rate) would turn
-    // the read index into an out-of-range frame number: hold the player as for rate 0.
-    if (!std::isfinite(step))
-        step = 0;
+    const double step = stepFor(view, sampleRate);
     const std::uint64_t used = std::min<std::uint64_t>(2, view.channels);
     const std::uint64_t stride = view.channels;
     const float* const samples = view.samples;
@@ -77,24 +79,11 @@ void SamplePlayer::play(const SampleView& view, double sampleRate, double* chann
 
         if (isPlaying && countdown <= 0) {
             // Nothing armed: play straight on until the block or the sample ends.
-            if (step == 1.0) {
-                for (; k < n && index < lengthD && index >= 0; ++k) {
-                    const std::uint64_t f = static_cast<std::uint64_t>(index);
-                    channel0[k] = static_cast<double>(samples[f * stride]);
-                    channel1[k] = used > 1 ? static_cast<double>(samples[f * stride + 1]) : 0.0;
-                    position[k] = index / lengthD;
-                    index += step;
-                }
-            } else {
-                for (; k < n && index < lengthD && index >= 0; ++k) {
-                    double frame[2] = {0, 0};
-                    interpolateCubicChannels(view, used, index, frame);
-                    channel0[k] = frame[0];
-                    channel1[k] = frame[1];
-                    position[k] = index / lengthD;
-                    index += step;
-                }
-            }
+            k = playSteady(view, step, index, k, n, [&](std::size_t j, double s0, double s1, double p) {
+                channel0[j] = s0;
+                channel1[j] = s1;
+                position[j] = p;
+            });
             --k; // the loop's own increment follows; an end of the sample is found next round
             continue;
         }

@@ -35,6 +35,11 @@ struct SignalState {
     };
     SampleValue* buffers[kBufferCount] = {};
     Index bufferSize = 0;
+
+    // Per group, whether this block wrote its filter outputs. A group whose voice is idle and
+    // whose filter has settled puts out zeros: its block is skipped, its buffers are left as they
+    // are and the mix and its meter take it as silence.
+    bool groupSounds[8] = {};
 };
 
 } // namespace patchrt

@@ -67,6 +67,14 @@ void mainpatch::SubpatcherFrame::process(ConstSampleArray audioInput, Index numI
     _sampleCounter += static_cast<std::int64_t>(frameCount);
 }
 
+void mainpatch::SubpatcherFrame::skipSilentBlock(Index frameCount)
+{
+    _blockSize = frameCount;
+    setCurrentTime(getEngine()->getCurrentTime());
+    skipSignals(frameCount);
+    _sampleCounter += static_cast<std::int64_t>(frameCount);
+}
+
 void mainpatch::SubpatcherFrame::processOutletEvent(EngineLink* sender, OutletIndex index, ParameterValue value,
                                                     MillisecondTime time)
 {

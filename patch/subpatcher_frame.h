@@ -36,6 +36,9 @@ public:
     void prepareToProcess(number sampleRate, Index maxBlockSize, bool force) override;
     void process(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
                  Index frameCount) override;
+    // The frame of process for a block that the main patcher found silent (see quietSignals):
+    // time and counters move, the family keeps its state in step, and no output is written.
+    void skipSilentBlock(Index frameCount);
     void getPreset(PatcherStateInterface&) override {}
     void setPreset(MillisecondTime, PatcherStateInterface&) override {}
     DataRefIndex getNumDataRefs() override { return 0; }
@@ -93,6 +96,8 @@ protected:
     // The family's signal work for one block (the voices and filters).
     virtual void processSignals(ConstSampleArray /*audioInput*/, Index /*numInputs*/, SampleArray /*audioOutput*/,
                                 Index /*numOutputs*/, Index /*frameCount*/) {}
+    // What a silent block changes in the family's state, without its signals.
+    virtual void skipSignals(Index /*frameCount*/) {}
 
     mainpatch* _parent = nullptr;
     MillisecondTime _currentTime = 0;

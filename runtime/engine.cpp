@@ -11,6 +11,7 @@
 #include "runtime/parameter_interface_sync.h"
 #include "runtime/patcher_state.h"
 #include "runtime/platform_interface.h"
+#include "runtime/scoped_flush_denormals.h"
 
 namespace patchrt {
 
@@ -72,6 +73,7 @@ bool Engine::process(ConstSampleArray audioInput, Index numInputs, SampleArray a
     if (!use)
         return false;
     const RealTimeThreadScope realTime;
+    const ScopedFlushDenormals flushDenormals; // tails reach exact zeros; the host's mode is restored on return
     applyServiceNotifications();
     return EngineCore::process(audioInput, numInputs, audioOutput, numOutputs, frameCount, midiInput, midiOutput);
 }
