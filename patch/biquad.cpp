@@ -242,6 +242,10 @@ void runBiquadSeriesPair(const double* in0, const double* in1, const BiquadCoeff
     }
     a.store(firstState);
     h.store(secondState);
+    for (int channel = 0; channel < 2; ++channel) {
+        firstState[channel] = recovered(firstState[channel]);
+        secondState[channel] = recovered(secondState[channel]);
+    }
 }
 
 #else
@@ -262,10 +266,10 @@ void runBiquadSeriesPair(const double* in0, const double* in1, const BiquadCoeff
         out1[k] = v;
         out0[k] = u;
     }
-    firstState[0] = a0;
-    firstState[1] = a1;
-    secondState[0] = h0;
-    secondState[1] = h1;
+    firstState[0] = recovered(a0);
+    firstState[1] = recovered(a1);
+    secondState[0] = recovered(h0);
+    secondState[1] = recovered(h1);
 }
 
 #endif
