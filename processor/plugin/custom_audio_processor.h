@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/adapter/patch_audio_processor.h"
+#include "processor/kits/kit_manager.h"
 #include "processor/presets/preset_ui_controller.h"
 #include "processor/settings/plugin_settings.h"
 
@@ -44,6 +45,7 @@ public:
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    KitManager& getKitManager() noexcept { return kitManager; }
     PluginSettings& getSettings() noexcept { return *settings; }
 
     // The parameters whose changes never mark the preset modified: they are played, not set.
@@ -58,6 +60,9 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     juce::UndoManager undoManager;
+    KitManager kitManager { getCoreObject(), [this] (patchrt::MessageTag tag, const juce::Array<float>& values) {
+                               sendListMessage (tag, values);
+                           } };
     std::atomic<bool> hostPlaying { false };
     juce::SharedResourcePointer<PluginSettings> settings;
 
