@@ -32,7 +32,6 @@ TEST(WindowLedRepaint, ABurstOfChangesCostsOneRepaint)
     rig.setParameter("Trig B Right", 0.0f);
     juce::Component host;
     host.setSize(40, 40);
-    host.setOpaque(true);
     CountingLed led(rig.parameter("Trig B Right"));
     host.addAndMakeVisible(led);
     led.setBounds(10, 10, 10, 10);
