@@ -30,8 +30,13 @@ TEST(WindowEditorRepaint, OnlyWhatChangesIsRedrawn)
     rig.setHostPlaying(true);
     WatchedEditor editor(*rig.processor);
     tromvelix::test::MouseDriver window(editor);
-    rig.playBlocks(20);
-    pumpMessagesFor(400);
+    // Until the window has settled: shown, exposed and painted.
+    size_t settled = 0;
+    do {
+        settled = editor.painted.size();
+        rig.playBlocks(20);
+        pumpMessagesFor(300);
+    } while (settled != editor.painted.size());
 
     editor.painted.clear();
     for (int i = 0; i < 20; ++i) {
