@@ -90,7 +90,8 @@ bool showsSomething (const juce::Image& image)
 }
 } // namespace
 
-bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSettings& settings, juce::String& error)
+bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSettings& settings, ScreenshotReport& report,
+                           juce::String& error)
 {
     SettingsFileForRun settingsFile (settings);
 
@@ -105,6 +106,7 @@ bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSetting
     instance.prepareToPlay (sampleRate, blockSize);
 
     std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()),
                                          blockSize);
@@ -117,6 +119,7 @@ bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSetting
             midi.clear();
             instance.processBlock (buffer, midi);
             playHead.advance (blockSize);
+            ++blocks;
             next += blockMs;
             const auto wait = next - juce::Time::getMillisecondCounterHiRes();
             if (wait > 0)
@@ -143,6 +146,7 @@ bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSetting
         window.setVisible (true);
 
         auto* fader = findParameter (instance, "Fader");
+        report.faderSwept = fader != nullptr;
         runMessagesFor (settings.seconds * 1000.0, [fader] (double elapsedMs) {
             if (fader == nullptr)
                 return;
@@ -167,6 +171,7 @@ bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSetting
 
     stop = true;
     audio.join();
+    report.blocksPlayed = blocks.load();
     instance.releaseResources();
     plugin.instance.reset();
 

@@ -15,5 +15,13 @@ struct ScreenshotSettings
     double seconds = 1.5;
 };
 
-// Returns true and fills nothing on success; false with the reason in 'error'.
-bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSettings& settings, juce::String& error);
+// What happened while the window was open.
+struct ScreenshotReport
+{
+    int blocksPlayed = 0;
+    bool faderSwept = false;
+};
+
+// Returns true on success; false with the reason in 'error'.
+bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSettings& settings, ScreenshotReport& report,
+                           juce::String& error);

@@ -191,10 +191,13 @@ int runScreenshot (const juce::File& pluginFile, const juce::StringArray& option
         return usage();
 
     juce::String error;
-    if (! takeEditorScreenshot (pluginFile, settings, error))
+    ScreenshotReport report;
+    if (! takeEditorScreenshot (pluginFile, settings, report, error))
         return failure (error);
     std::cout << "screenshot: " << settings.output.getFullPathName() << " (" << settings.width << " x "
-              << settings.height << ")\n";
+              << settings.height << ")\n"
+              << "blocks played: " << report.blocksPlayed << "\n"
+              << "fader swept: " << (report.faderSwept ? "yes" : "no") << "\n";
     return 0;
 }
 } // namespace
