@@ -1,5 +1,6 @@
 #include "processor/plugin/custom_audio_processor.h"
 
+#include "editor/custom_audio_editor.h"
 #include "processor/constants/ids.h"
 #include "processor/data_folders.h"
 #include "processor/parameters/patch_enum_parameter.h"
@@ -88,7 +89,7 @@ void CustomAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 juce::AudioProcessorEditor* CustomAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CustomAudioEditor (*this);
 }
 
 int CustomAudioProcessor::getNumPrograms() { return 1; }

@@ -46,8 +46,8 @@ public:
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
-    PluginSettings& getSettings() noexcept { return *settings; }
     KitManager& getKitManager() noexcept { return kitManager; }
+    PluginSettings& getSettings() noexcept { return *settings; }
 
     // The parameters whose changes never mark the preset modified: they are played, not set.
     static bool isPerformanceParameter (const juce::String& parameterID);
