@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-scripts/install-deps.sh --scanners --display
+scripts/install-deps.sh --scanners --display --fuzz
 
 echo "== native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -33,6 +33,9 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=
   -DTROMVELIX_BENCHMARKS=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target runtime_tests patch_tests plugin_tests editor_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
+
+echo "== fuzz targets, a short bounded run each (scripts/fuzz.sh SECONDS runs them longer)"
+scripts/fuzz.sh 20
 
 if [ -x scripts/test-windows.sh ]; then
   echo "== Windows cross build and tests under Wine"
