@@ -16,6 +16,7 @@ for extra in "$@"; do
     --scanners) packages+=(ardour) ;;
     --display) packages+=(xvfb xauth xdotool x11-utils) ;;
     --art) packages+=(librsvg2-bin python3 python3-fonttools fonts-roboto-unhinted) ;;
+    --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   esac
 done
 

@@ -1,0 +1,87 @@
+#include "processor/settings/plugin_settings.h"
+
+#include "processor/data_folders.h"
+#include "processor/state/tree_text.h"
+
+namespace
+{
+const juce::Identifier settingsType { "SETTINGS" };
+const juce::Identifier midiNotesKey { "midiNotes" };
+const char* const defaultMidiNotes = "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27";
+} // namespace
+
+PluginSettings::PluginSettings()
+{
+    const auto file = getSettingsFile();
+    loadedFileWasUnreadable = fileHoldsNoReadableTree (file);
+    tree = readSettings (file);
+}
+
+PluginSettings::~PluginSettings()
+{
+    save();
+}
+
+juce::ValueTree& PluginSettings::getTree()
+{
+    return tree;
+}
+
+juce::Array<float> PluginSettings::getMidiNotes() const
+{
+    return parseMidiNotes (tree[midiNotesKey].toString());
+}
+
+bool PluginSettings::save()
+{
+    const auto file = getSettingsFile();
+
+    // Defaults written over a file we could not read would lose whatever the user had in it.
+    if (loadedFileWasUnreadable && fileHoldsNoReadableTree (file))
+        if (! file.copyFileTo (getUnreadableCopyFile (file)))
+            return false;
+    loadedFileWasUnreadable = false;
+
+    return writeTreeFile (tree, file);
+}
+
+juce::File PluginSettings::getSettingsFile()
+{
+    return getUserDataFolder().getChildFile ("settings.xml");
+}
+
+juce::File PluginSettings::getUnreadableCopyFile (const juce::File& settingsFile)
+{
+    auto copy = settingsFile.getSiblingFile ("settings (unreadable).xml");
+    for (int number = 2; copy.exists(); ++number)
+        copy = settingsFile.getSiblingFile ("settings (unreadable " + juce::String (number) + ").xml");
+    return copy;
+}
+
+juce::ValueTree PluginSettings::readSettings (const juce::File& file)
+{
+    return withDefaults (readTreeFile (file));
+}
+
+juce::ValueTree PluginSettings::withDefaults (juce::ValueTree settings)
+{
+    if (! settings.isValid())
+        settings = juce::ValueTree (settingsType);
+    if (! settings.hasProperty (midiNotesKey))
+        settings.setProperty (midiNotesKey, defaultMidiNotes, nullptr);
+    return settings;
+}
+
+juce::Array<float> PluginSettings::parseMidiNotes (const juce::String& text)
+{
+    // Runs of separators count as one, so a hand-edited map with a double space or a final line
+    // break does not gain a note that shifts every later one.
+    juce::StringArray tokens;
+    tokens.addTokens (text, " \t\r\n", "\"");
+    tokens.removeEmptyStrings (false);
+
+    juce::Array<float> notes;
+    for (const auto& token : tokens)
+        notes.add (token.unquoted().getFloatValue());
+    return notes;
+}

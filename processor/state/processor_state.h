@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+// Capturing and applying the processor's whole state: its parameter tree plus the kit it plays.
+// Both run on whatever thread the host or the editor calls from; they take the parameter tree's
+// own lock for the tree and touch no component.
+
+// Asks for the kit a state names (its provider and its kit name, the kit file's name without
+// folder and extension); answers whether the library holds it. The kit loads in the background.
+using KitRequest = std::function<bool (const juce::String& provider, const juce::String& kitName)>;
+
+// A copy of the parameter tree with the performance controls ("Fader", "Looper Enable",
+// "Looper Bars") left out, naming the kit that is loaded by its provider and file.
+juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& parameters,
+                                       const juce::String& kitProvider,
+                                       const juce::File& kitFile);
+
+// Applies a captured state: asks for its kit, sets every parameter it names, keeps every
+// parameter it does not name and the performance controls at their current values, and clears
+// the undo history. A state that cannot be trusted (invalid, or a parameter value that is not a
+// number) changes nothing at all; an out-of-range value is constrained to its parameter's range.
+// Returns whether the state was applied.
+bool applyProcessorState (juce::AudioProcessorValueTreeState& parameters,
+                          juce::UndoManager& undoManager,
+                          const juce::ValueTree& state,
+                          const KitRequest& requestKit);
+
+// The name a kit file is known by in a state: the file name up to its last dot.
+juce::String kitNameOfFile (const juce::File& kitFile);

@@ -1,0 +1,156 @@
+// The process-wide settings store and its file, on a temporary user data folder.
+
+#include "tests/plugin/state/saved_work_fixture.h"
+
+#include "processor/settings/plugin_settings.h"
+
+namespace
+{
+using SettingsShare = juce::SharedResourcePointer<PluginSettings>;
+
+const char* const defaultNotes = "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27";
+
+class PluginSettingsTest : public SavedWorkFixture
+{
+protected:
+    void SetUp() override
+    {
+        SavedWorkFixture::SetUp();
+        settingsFile = userBase.getChildFile ("Glorvantide/Tromvelix/settings.xml");
+    }
+
+    void writeSettings (const juce::String& text)
+    {
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile.replaceWithText (text));
+    }
+
+    juce::File settingsFile;
+};
+
+TEST_F (PluginSettingsTest, FileLivesInTheUserDataFolder)
+{
+    EXPECT_EQ (PluginSettings::getSettingsFile(), settingsFile);
+}
+
+TEST_F (PluginSettingsTest, SharesSeeOneStoreAndOnlyTheLastReleaseWritesTheFile)
+{
+    auto first = std::make_unique<SettingsShare>();
+    auto second = std::make_unique<SettingsShare>();
+    EXPECT_EQ (&(*first)->getTree(), &(*second)->getTree());
+    EXPECT_TRUE ((*first)->getTree().hasType ("SETTINGS"));
+    EXPECT_EQ ((*first)->getTree()["midiNotes"].toString(), defaultNotes);
+
+    (*first)->getTree().setProperty ("theme", true, nullptr);
+    EXPECT_TRUE ((bool) (*second)->getTree()["theme"]);
+
+    first.reset();
+    EXPECT_FALSE (settingsFile.exists());
+    second.reset();
+
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "\r\n"
+        "<SETTINGS midiNotes=\"0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27\"\r\n"
+        "          theme=\"1\"/>\r\n";
+    EXPECT_EQ (settingsFile.loadFileAsString().toStdString(), expected);
+    EXPECT_EQ (settingsFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST_F (PluginSettingsTest, FirstShareReadsTheFileAsItIs)
+{
+    writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS theme=\"1\" windowWidth=\"624\" windowHeight=\"864\" midiNotes=\"36 37\"/>\r\n");
+    {
+        SettingsShare settings;
+        EXPECT_TRUE ((bool) settings->getTree()["theme"]);
+        EXPECT_EQ ((int) settings->getTree()["windowWidth"], 624);
+        EXPECT_EQ ((int) settings->getTree()["windowHeight"], 864);
+        EXPECT_EQ (settings->getMidiNotes(), juce::Array<float> ({ 36.0f, 37.0f }));
+        settings->getTree().setProperty ("windowWidth", 416, nullptr);
+    }
+    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("<SETTINGS theme=\"1\" windowWidth=\"416\" windowHeight=\"864\""));
+}
+
+TEST_F (PluginSettingsTest, AnotherRootIsKeptAndTheNoteMapAdded)
+{
+    writeSettings ("<PREFERENCES theme=\"0\"/>");
+    {
+        SettingsShare settings;
+        EXPECT_TRUE (settings->getTree().hasType ("PREFERENCES"));
+        EXPECT_EQ (settings->getTree()["midiNotes"].toString(), defaultNotes);
+    }
+    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("<PREFERENCES theme=\"0\" midiNotes=\"0 1 2"));
+}
+
+TEST_F (PluginSettingsTest, UnreadableFileIsKeptBesideTheNewOne)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "not XML", "theme = bright" },
+        { "cut short", "<?xml version=\"1.0\"?>\r\n<SETTINGS theme=\"1\"" },
+        { "not UTF-8", "<SETTINGS theme=\"\xff\"/>" },
+    };
+    juce::StringArray copies { "settings (unreadable).xml", "settings (unreadable 2).xml", "settings (unreadable 3).xml" };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile.replaceWithData (cases[i].bytes.data(), cases[i].bytes.size()));
+        {
+            SettingsShare settings;
+            EXPECT_EQ (settings->getTree().getNumProperties(), 1); // the defaults
+            EXPECT_EQ (settings->getMidiNotes().size(), 28);
+        }
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (settingsFile.getSiblingFile (copies[i]).loadFileAsData (kept));
+        EXPECT_EQ (kept.toString().toStdString(), juce::String::fromUTF8 (cases[i].bytes.data(), (int) cases[i].bytes.size()).toStdString());
+        EXPECT_EQ (kept.getSize(), cases[i].bytes.size());
+        EXPECT_TRUE (settingsFile.loadFileAsString().contains ("<SETTINGS midiNotes="));
+    }
+}
+
+TEST_F (PluginSettingsTest, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
+{
+    writeSettings ("not XML");
+    auto settings = std::make_unique<SettingsShare>();
+    (*settings)->getTree().setProperty ("theme", true, nullptr);
+    if (! lockFolder (settingsFile.getParentDirectory()))
+        GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+    EXPECT_FALSE ((*settings)->save());
+    settings.reset();
+    EXPECT_EQ (settingsFile.loadFileAsString(), "not XML");
+}
+
+TEST_F (PluginSettingsTest, SettingsDeletedWhileRunningAreWrittenAgainOnRelease)
+{
+    writeSettings ("<SETTINGS theme=\"1\"/>");
+    {
+        SettingsShare settings;
+        ASSERT_TRUE (settingsFile.deleteFile());
+    }
+    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("theme=\"1\""));
+    EXPECT_FALSE (settingsFile.getSiblingFile ("settings (unreadable).xml").exists());
+}
+
+TEST_F (PluginSettingsTest, NoteMapTokens)
+{
+    const struct
+    {
+        const char* text;
+        juce::Array<float> notes;
+    } cases[] = {
+        { "36 38\t40\r\n41", { 36.0f, 38.0f, 40.0f, 41.0f } },
+        { "1 2 3", { 1.0f, 2.0f, 3.0f } },                 // fewer than 28 pass unchanged
+        { "x 5 12abc -3 2.5", { 0.0f, 5.0f, 12.0f, -3.0f, 2.5f } }, // a token without a number is 0
+        { "\"7\" \"8 9\"", { 7.0f, 8.0f } },              // quotes hold a token together
+        { "  1  2 \r\n", { 1.0f, 2.0f } },                // runs of separators count once
+        { "", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PluginSettings::parseMidiNotes (c.text), c.notes) << c.text;
+}
+} // namespace
