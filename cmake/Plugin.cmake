@@ -31,6 +31,20 @@ file(GLOB TROMVELIX_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/pla
 target_sources(Tromvelix PRIVATE ${TROMVELIX_PLUGIN_SOURCES} ${TROMVELIX_PLATFORM_SOURCES})
 target_include_directories(Tromvelix PUBLIC ${PROJECT_SOURCE_DIR})
 
+# The patch description is embedded as text, generated from the JSON file whenever that changes.
+set(TROMVELIX_DESCRIPTION_JSON ${PROJECT_SOURCE_DIR}/resources/patch_description.json)
+set(TROMVELIX_DESCRIPTION_CPP ${CMAKE_BINARY_DIR}/generated/patcher_description_text.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TROMVELIX_DESCRIPTION_JSON})
+file(READ ${TROMVELIX_DESCRIPTION_JSON} TROMVELIX_DESCRIPTION_TEXT)
+file(CONFIGURE OUTPUT ${TROMVELIX_DESCRIPTION_CPP} @ONLY CONTENT
+  "#include \"processor/constants/patcher_description.h\"\n\nconst char* const patcherDescriptionText = R\"tromvelix(@TROMVELIX_DESCRIPTION_TEXT@)tromvelix\";\n")
+target_sources(Tromvelix PRIVATE ${TROMVELIX_DESCRIPTION_CPP})
+
+# nlohmann-json is header-only; a copy of just its headers keeps a cross build away from the
+# host's other system headers.
+file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/third_party)
+target_include_directories(Tromvelix SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/third_party)
+
 # The editor's art and typeface, embedded (cmake/Resources.cmake defines the binary-data target).
 include(${PROJECT_SOURCE_DIR}/cmake/Resources.cmake OPTIONAL)
 

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "editor/controls/common_button_transparent.h"
+#include "editor/controls/custom_rotary.h"
+#include "editor/controls/custom_slider.h"
+#include "editor/controls/parameter_toggle_button.h"
+#include "editor/displays/led_big_parameter.h"
+#include "editor/displays/led_small.h"
+#include "editor/displays/led_small_parameter.h"
+#include "editor/displays/slider_markings.h"
+#include "editor/displays/trig_points_controls.h"
+#include "editor/panels/sampler.h"
+#include "processor/plugin/custom_audio_processor.h"
+
+// The plug-in's window. Every control lies on a fixed 416 x 576 canvas (the content layer) that is
+// scaled uniformly to the window; a theme bitmap and a vector overlay behind it print the panel.
+// It turns the patch's "Trig" and "GroupRms" messages into LED flashes and levels, shows a hint
+// while a quantize grid is chosen and the host is stopped, follows the settings' "theme", stores
+// its size in the settings, and turns the host's eight quantize switches into a "Quantize" choice.
+// A pop-up layer on top of the content carries the pop-up windows.
+// Message thread, except audioProcessorParameterChanged, which runs on whichever thread changes a
+// parameter (the audio thread during automation) and neither locks nor allocates.
+class CustomAudioEditor : public juce::AudioProcessorEditor,
+                          public juce::AudioProcessorListener,
+                          public juce::ValueTree::Listener,
+                          public PatchAudioProcessor::MessageListener,
+                          private juce::Timer {
+public:
+    static constexpr int canvasWidth = 416;
+    static constexpr int canvasHeight = 576;
+    static constexpr int maximumWidth = 832;
+    static constexpr int maximumHeight = 1152;
+    static constexpr int hintIntervalMs = 300;
+
+    struct ThemeColours {
+        juce::uint32 led;
+        juce::uint32 ink;
+    };
+    static constexpr ThemeColours darkColours{0xff1cffcdu, 0xffffffffu};
+    static constexpr ThemeColours brightColours{0xff00d6ccu, 0xff000000u};
+
+    explicit CustomAudioEditor(CustomAudioProcessor& processor);
+    ~CustomAudioEditor() override;
+
+    // The size the window opens at for a stored width and height (settings values, any type):
+    // 416 x 576 for a missing or non-numeric size, else the stored size brought into the resize
+    // limits on the canvas's aspect.
+    static juce::Rectangle<int> openingSize(const juce::var& storedWidth, const juce::var& storedHeight);
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    void audioProcessorParameterChanged(juce::AudioProcessor* processor, int parameterIndex, float newValue) override;
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void handlePatchMessage(const patchrt::MessageEvent& event) override;
+
+    void applyTheme(bool dark);
+    // Applies a theme with the given art: an invalid bitmap is not drawn, a null overlay keeps the
+    // overlay shown before.
+    void applyTheme(bool dark, const juce::Image& background, std::unique_ptr<juce::Drawable> overlay);
+
+    bool isDarkTheme() const { return darkTheme; }
+    juce::Component& getContentLayer() { return contentLayer; }
+    juce::Component& getPopupLayer() { return popupLayer; }
+    const juce::AffineTransform& getScaleTransform() const { return scaleTransform; }
+    Sampler& getKitPanel() { return kitPanel; }
+    juce::Label& getHintLabel() { return hintLabel; }
+    CommonButtonTransparent& getSettingsButton() { return settingsButton; }
+    // A control on the content layer by its component id (see initialiseLayout).
+    juce::Component* findControl(const juce::String& componentId);
+
+private:
+    void timerCallback() override;
+    void initialiseLayout();
+    juce::RangedAudioParameter& parameter(const juce::String& id);
+    void collectQuantizeSwitches();
+    template <typename Function>
+    void forEachLed(Function&& function);
+
+    juce::SharedResourcePointer<PluginSettings> settings;
+    CustomAudioProcessor& processor;
+    bool sizeReady = false;
+    juce::Component contentLayer;
+    juce::Component popupLayer;
+
+    CustomSlider fader;
+    std::vector<std::unique_ptr<ParameterToggleButton>> laneToggles;
+    std::vector<std::unique_ptr<LedBigParameter>> laneLeds;
+    std::array<LedSmall, 16> firingLeds;
+    TrigPointsControls trigPoints;
+    std::map<int, LedSmall*> triggerLeds;
+    std::map<int, LedSmall*> levelLedTable;
+    CustomRotary shaker;
+    ParameterToggleButton shakeLeftToggle;
+    ParameterToggleButton shakeRightToggle;
+    LedBigParameter shakeLeftLed;
+    LedBigParameter shakeRightLed;
+    LedSmall shakeLeftFiring;
+    LedSmall shakeRightFiring;
+    CustomSlider spread;
+    CustomRotary skew;
+    ParameterToggleButton invertToggle;
+    LedBigParameter invertLed;
+    Sampler kitPanel;
+    std::array<LedSmall, 9> levelLeds;
+    std::array<SliderMarkings, 9> gainScales;
+    CustomRotary globalPitch;
+    CustomSlider globalGain;
+    CustomRotary quantize;
+    std::vector<std::unique_ptr<LedSmallParameter>> quantizeLeds;
+    CustomRotary looperBars;
+    ParameterToggleButton looperToggle;
+    LedBigParameter looperLed;
+    std::vector<std::unique_ptr<LedSmallParameter>> looperBarsLeds;
+    bool darkTheme = true;
+    std::unique_ptr<juce::Drawable> overlayDrawable;
+    juce::Image backgroundImage;
+    juce::AffineTransform scaleTransform;
+    CommonButtonTransparent settingsButton;
+    juce::Label hintLabel;
+
+    // The quantize switches by host parameter index, with the "Quantize" value each selects:
+    // filled on construction, read-only while the editor lives.
+    struct QuantizeSwitch {
+        int parameterIndex = -1;
+        float quantizeValue = 0.0f;
+    };
+    std::array<QuantizeSwitch, 8> quantizeSwitches{};
+    juce::RangedAudioParameter* quantizeParameter = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomAudioEditor)
+};

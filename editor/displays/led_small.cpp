@@ -1,0 +1,60 @@
+#include "editor/displays/led_small.h"
+
+#include <algorithm>
+
+#include "editor/displays/led_painter.h"
+#include "editor/resources/editor_resources.h"
+
+namespace {
+// At or below this brightness the LED is dark.
+constexpr float darkBelow = 0.01f;
+} // namespace
+
+LedSmall::LedSmall() : image(EditorResources::smallLed())
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+void LedSmall::flash()
+{
+    brightness = 1.0f;
+    repaint();
+    stopTimer();
+    startTimer(flashMs);
+}
+
+void LedSmall::timerCallback()
+{
+    brightness = 0.0f;
+    repaint();
+    stopTimer();
+}
+
+void LedSmall::setBrightness(double level)
+{
+    // Clamped before it is narrowed: a huge or non-numeric level from the patch must not reach a
+    // float or an integer conversion unchecked.
+    brightness = level > 0.0 ? static_cast<float>(std::min(level, 1.0)) : 0.0f;
+    repaint();
+}
+
+juce::uint8 LedSmall::drawnAlpha() const
+{
+    if (brightness <= darkBelow)
+        return 0;
+    if (brightness >= 1.0f)
+        return 0xff;
+    return static_cast<juce::uint8>(juce::roundToInt(brightness * 255.0f));
+}
+
+void LedSmall::setColour(juce::uint32 argb)
+{
+    colour = argb;
+    repaint();
+}
+
+void LedSmall::paint(juce::Graphics& g)
+{
+    if (const auto alpha = drawnAlpha(); alpha > 0)
+        LedPainter::paint(g, getWidth(), getHeight(), image, juce::Colour(colour), alpha);
+}

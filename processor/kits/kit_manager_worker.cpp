@@ -1,0 +1,141 @@
+#include "processor/kits/kit_manager_worker.h"
+
+#include "processor/kits/kit_file.h"
+#include "processor/kits/kit_sample_buffer.h"
+#include "processor/kits/kit_sample_values.h"
+
+namespace
+{
+constexpr int kPollIntervalMs = 10;
+
+const patchrt::MessageTag kKitGroups = patchrt::messageTagHash ("Kit Groups");
+const patchrt::MessageTag kKitGains = patchrt::messageTagHash ("Kit Gains");
+const patchrt::MessageTag kKitPans = patchrt::messageTagHash ("Kit Pans");
+const patchrt::MessageTag kKitPitches = patchrt::messageTagHash ("Kit Pitches");
+} // namespace
+
+KitManager::Worker::Worker (KitManager& owner)
+    : juce::Thread ("Kit loading worker"),
+      manager (owner)
+{
+    formats.registerBasicFormats();
+}
+
+KitManager::Worker::~Worker()
+{
+    stopThread (stopTimeoutMs);
+}
+
+void KitManager::Worker::run()
+{
+    while (! threadShouldExit())
+    {
+        int state = manager.loadState.load();
+        const int requested = manager.requestedIndex.load();
+
+        // The step into loading is taken only from the state just seen, so a request that
+        // releases the loaded kit at the same moment wins and its releases come first.
+        if ((state == idle || state == loaded) && requested >= 0
+            && manager.loadState.compare_exchange_strong (state, loading))
+        {
+            if (loadKitSamples (requested))
+                manager.currentIndex.store (requested);
+
+            int stillRequested = requested;
+            manager.requestedIndex.compare_exchange_strong (stillRequested, -1);
+            manager.loadState.store (loaded);
+        }
+        else if (state == releasing)
+        {
+            // Under the lock, every release of the request is in the engine's queue already.
+            const juce::ScopedLock lock (manager.handOverLock);
+            int releasingState = releasing;
+            if (heldBuffers->load() == 0)
+                manager.loadState.compare_exchange_strong (releasingState, idle);
+        }
+
+        wait (kPollIntervalMs);
+    }
+}
+
+bool KitManager::Worker::loadKitSamples (int index)
+{
+    const auto kitFile = manager.getKit (index).getFile();
+    if (! kitFile.existsAsFile())
+        return false;
+
+    const auto sampleFolder = kitFile.getParentDirectory().getChildFile (kitFile.getFileNameWithoutExtension());
+    const auto kit = KitFile::read (kitFile);
+
+    // One entry per sample-buffer id, so that every value sits at its own slot whichever samples
+    // the kit lacks.
+    auto& core = manager.core;
+    const auto numIds = static_cast<int> (core.getNumExternalDataRefs());
+    const auto none = KitSampleValues::neutral();
+    juce::Array<float> groups, gains, pans, pitches;
+    groups.insertMultiple (0, none.group, numIds);
+    gains.insertMultiple (0, none.gain, numIds);
+    pans.insertMultiple (0, none.pan, numIds);
+    pitches.insertMultiple (0, none.pitch, numIds);
+
+    for (int slot = 0; slot < numIds; ++slot)
+    {
+        if (threadShouldExit())
+            return false;
+
+        const juce::String id (core.getExternalDataId (slot));
+        const auto values = kit.findSample (id);
+        const auto file = sampleFolder.getChildFile (id + ".wav");
+
+        bool handedOver = false;
+        if (values.has_value() && file.existsAsFile())
+        {
+            handedOver = loadSample (id, file);
+            groups.set (slot, values->group);
+            gains.set (slot, values->gain);
+            pans.set (slot, values->pan);
+            pitches.set (slot, values->pitch);
+        }
+
+        // A slot this kit does not fill must not keep the sample of a kit loaded before it.
+        if (! handedOver)
+            core.releaseExternalData (id.toRawUTF8());
+    }
+
+    if (threadShouldExit())
+        return false;
+
+    sendKitLists (groups, gains, pans, pitches);
+    return true;
+}
+
+bool KitManager::Worker::loadSample (const juce::String& id, const juce::File& file)
+{
+    auto sample = KitSampleBuffer::read (formats, file, [this] { return threadShouldExit(); });
+    if (sample == nullptr)
+        return false;
+
+    sample->holdIn (heldBuffers);
+    const patchrt::DataType type { patchrt::DataType::Float32AudioBuffer,
+                                   static_cast<std::uint64_t> (sample->getNumChannels()),
+                                   sample->getSampleRate() };
+    char* const data = sample->getData();
+    const auto size = sample->getSizeInBytes();
+
+    // The callback owns the block from here on: the engine gives it back through the callback,
+    // or destroys the callback with itself, and either frees the block.
+    std::shared_ptr<KitSampleBuffer> owner (std::move (sample));
+    return manager.core.setExternalData (id.toRawUTF8(), data, size, type,
+                                         [owner] (const char*, char*) { owner->giveBack(); });
+}
+
+void KitManager::Worker::sendKitLists (const juce::Array<float>& groups, const juce::Array<float>& gains,
+                                       const juce::Array<float>& pans, const juce::Array<float>& pitches)
+{
+    if (! manager.sendList)
+        return;
+    manager.sendList (kKitGroups, groups);
+    manager.sendList (kKitGains, gains);
+    manager.sendList (kKitPans, pans);
+    manager.sendList (kKitPitches, pitches);
+}

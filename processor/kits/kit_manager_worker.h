@@ -1,0 +1,38 @@
+#pragma once
+
+#include "processor/kits/kit_manager.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+// The "Kit loading worker" thread of a `KitManager`. Every 10 ms it looks at the manager's load
+// state: it loads a pending request (reading, decoding and handing the samples over, then sending
+// the four kit lists) and, after a kit was released, waits until the engine has given back every
+// buffer before it lets the next kit load. It checks for a stop request between samples and
+// between chunks of a long sample, so stopping it always ends within the stop wait.
+class KitManager::Worker : public juce::Thread
+{
+public:
+    // The framework kills a thread that has not ended within this wait; this one always has.
+    static constexpr int stopTimeoutMs = 1000;
+
+    explicit Worker (KitManager& owner);
+    ~Worker() override;
+
+    void run() override;
+
+    int getNumHeldBuffers() const { return heldBuffers->load(); }
+
+private:
+    // Loads the kit at `index` into the engine and sends its lists; false when its file is gone
+    // or the thread was asked to stop.
+    bool loadKitSamples (int index);
+    // Hands the sample in `file` to the engine under `id`; false when nothing was handed over.
+    bool loadSample (const juce::String& id, const juce::File& file);
+    void sendKitLists (const juce::Array<float>& groups, const juce::Array<float>& gains,
+                       const juce::Array<float>& pans, const juce::Array<float>& pitches);
+
+    KitManager& manager;
+    // Shared with the release callbacks, which may outlive this thread object inside the engine.
+    std::shared_ptr<std::atomic<int>> heldBuffers = std::make_shared<std::atomic<int>> (0);
+    juce::AudioFormatManager formats;
+};

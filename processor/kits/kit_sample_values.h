@@ -1,0 +1,27 @@
+#pragma once
+
+// The four numbers a kit gives one sample slot, as the patch reads them from its kit lists: the
+// group whose voice plays the slot (only the whole numbers 1 to 8 name a voice), the gain offset
+// in dB, the pan from -1 (left) to 1 (right) and the pitch offset in semitones.
+// Kit files come from users, so every value is made finite and kept inside the range of the
+// patch's own group controls before it reaches the patch. Any thread.
+struct KitSampleValues
+{
+    float group = 0.0f;
+    float gain = 0.0f;
+    float pan = 0.0f;
+    float pitch = 0.0f;
+
+    // A slot the kit has no sample for: no voice, so a missing sample never cuts off the voice of
+    // a group; unity gain, centre and no transposition.
+    static KitSampleValues neutral() { return {}; }
+
+    // Values as a kit file states them, made safe: a value that is not finite takes the neutral
+    // one, the rest are clamped to the ranges below.
+    static KitSampleValues fromFile (double group, double gain, double pan, double pitch);
+
+    bool operator== (const KitSampleValues& other) const
+    {
+        return group == other.group && gain == other.gain && pan == other.pan && pitch == other.pitch;
+    }
+};

@@ -1,0 +1,115 @@
+#include "processor/plugin/custom_audio_processor.h"
+
+#include "editor/custom_audio_editor.h"
+#include "processor/constants/ids.h"
+#include "processor/data_folders.h"
+#include "processor/parameters/patch_enum_parameter.h"
+#include "processor/parameters/patch_float_parameter.h"
+#include "runtime/message_tag.h"
+
+CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& description)
+    : PatchAudioProcessor (description),
+      PresetUiController (getUserPresetsFolder(), getFactoryPresetsFolder(), ".preset"),
+      parameters (*this, &undoManager, Ids::TROMVELIX, createParameterLayout (getCoreObject()))
+{
+    forEachListenedParameter ([this] (const juce::String& id) { parameters.addParameterListener (id, this); });
+    sendListMessage (patchrt::messageTagHash (Ids::midiNotes.toString().toRawUTF8()), settings->getMidiNotes());
+}
+
+CustomAudioProcessor::~CustomAudioProcessor()
+{
+    forEachListenedParameter ([this] (const juce::String& id) { parameters.removeParameterListener (id, this); });
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout CustomAudioProcessor::createParameterLayout (patchrt::CoreObject& core)
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    for (patchrt::ParameterIndex index = 0; index < core.getNumParameters(); ++index)
+    {
+        patchrt::ParameterInfo info;
+        core.getParameterInfo (index, &info);
+        if (! info.visible)
+            continue;
+        if (info.enumValues != nullptr && info.steps > 0)
+            layout.add (std::make_unique<PatchEnumParameter> (index, info, core));
+        else
+            layout.add (std::make_unique<PatchFloatParameter> (index, info, core));
+    }
+    for (const auto* id : Ids::quantizeSwitches)
+        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id->toString(), 1 },
+                                                                id->toString(), false));
+    return layout;
+}
+
+bool CustomAudioProcessor::isPerformanceParameter (const juce::String& parameterID)
+{
+    return parameterID == Ids::Fader.toString() || parameterID == Ids::LooperEnable.toString()
+        || parameterID == Ids::LooperBars.toString();
+}
+
+template <typename Visit>
+void CustomAudioProcessor::forEachListenedParameter (Visit&& visit)
+{
+    for (const auto child : parameters.state)
+    {
+        const auto id = child.getProperty (Ids::id).toString();
+        if (! isPerformanceParameter (id))
+            visit (id);
+    }
+}
+
+void CustomAudioProcessor::updateHostPlaying()
+{
+    auto playing = false;
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+            playing = position->getIsPlaying();
+    hostPlaying.exchange (playing);
+}
+
+void CustomAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    updateHostPlaying();
+    processBlockWithEngine (midi, [&] { processInPlace (buffer); });
+}
+
+void CustomAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    updateHostPlaying();
+    processBlockWithEngine (midi, [&] { processInPlace (buffer); });
+}
+
+juce::AudioProcessorEditor* CustomAudioProcessor::createEditor()
+{
+    return new CustomAudioEditor (*this);
+}
+
+int CustomAudioProcessor::getNumPrograms() { return 1; }
+int CustomAudioProcessor::getCurrentProgram() { return 0; }
+void CustomAudioProcessor::setCurrentProgram (int) {}
+const juce::String CustomAudioProcessor::getProgramName (int) { return {}; }
+void CustomAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void CustomAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData.reset();
+    juce::MemoryOutputStream out (destData, false);
+    out << juce::XmlElement (Ids::TROMVELIX).toString();
+}
+
+void CustomAudioProcessor::setStateInformation (const void*, int)
+{
+    selectPreset ({});
+}
+
+juce::ValueTree CustomAudioProcessor::captureState()
+{
+    return juce::ValueTree (Ids::TROMVELIX);
+}
+
+void CustomAudioProcessor::applyState (const juce::ValueTree&) {}
+
+void CustomAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    markDirty();
+}
