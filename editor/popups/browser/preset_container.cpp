@@ -18,9 +18,9 @@ void PresetContainer::layoutItems()
     const int columnHeight = column->getHeight();
     const int total = rowHeight * getNumChildComponents();
     const int width = column->getWidth() - (total > columnHeight ? scrollBarRoom : 0);
-    int y = total < columnHeight ? 0 : getY();
-    if (y + total < columnHeight)
-        y = columnHeight - total;
+    int y = 0;
+    if (total >= columnHeight)
+        y = std::max(getY(), columnHeight - total);
     setBounds(0, y, width, total);
     int index = 0;
     forEachItem([&](PresetItem& item) { item.setBounds(0, rowHeight * index++, width, rowHeight); });

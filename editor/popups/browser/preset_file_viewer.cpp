@@ -32,7 +32,8 @@ juce::Array<juce::File> PresetFileViewer::listFolder(const juce::File& folder, c
 
 void PresetFileViewer::selectPath(const juce::File& path)
 {
-    const bool held = path != juce::File() && findItem(path) != nullptr;
+    // A row whose file has gone since the listing sends the column back to the disk.
+    const bool held = path != juce::File() && findItem(path) != nullptr && path.exists();
     if (!held) {
         entries = listFolder(folder, controller.getExtension());
         rebuildItems();
