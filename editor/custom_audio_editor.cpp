@@ -242,30 +242,25 @@ void CustomAudioEditor::initialiseLayout()
     }
     place(trigPoints, "trig points", {136, 456, 144, 64});
 
-    const auto placeSlider = [this](CustomParameterSlider& control, const juce::String& id) {
-        control.getSlider().setComponentID("slider " + id);
-        control.getThumb().setComponentID("thumb " + id);
-        control.addToParent(contentLayer);
-    };
     const auto knobs = EditorResources::knobImages();
-    const auto placeRotary = [&](CustomRotary& rotary, const juce::String& id, juce::Rectangle<int> bounds, float from,
+    const auto placeRotary = [&](CustomRotary& rotary, juce::Rectangle<int> bounds, float from,
                                  float to) {
-        placeSlider(rotary, id);
+        rotary.addToParent(contentLayer);
         rotary.setBounds(bounds);
         rotary.setThumbSize(32, 32);
         rotary.setAngles(from, to);
         rotary.setThumbImages(knobs);
     };
-    const auto placeLinear = [&](CustomSlider& slider, const juce::String& id, juce::Rectangle<int> bounds,
+    const auto placeLinear = [&](CustomSlider& slider, juce::Rectangle<int> bounds,
                                  int thumbSize, const juce::Image& image) {
-        placeSlider(slider, id);
+        slider.addToParent(contentLayer);
         slider.setInset(8);
         slider.setBounds(bounds);
         slider.setThumbSize(thumbSize, thumbSize);
         slider.setThumbImage(image);
     };
 
-    placeLinear(fader, "Fader", {128, 456, 160, 64}, 176, EditorResources::faderThumb());
+    placeLinear(fader, {128, 456, 160, 64}, 176, EditorResources::faderThumb());
 
     for (int k = 0; k < lanesPerRow; ++k) {
         const auto left = static_cast<size_t>(k);
@@ -278,7 +273,7 @@ void CustomAudioEditor::initialiseLayout()
         place(firingLeds[left], "firing " + juce::String(k), {91 + 32 * k, 525, 10, 10});
     }
 
-    placeRotary(shaker, "Shaker", {360, 476, 24, 24}, -135.0f, 135.0f);
+    placeRotary(shaker, {360, 476, 24, 24}, -135.0f, 135.0f);
     place(shakeLeftToggle, "toggle Shake Left", {300, 476, 24, 24});
     place(shakeRightToggle, "toggle Shake Right", {324, 476, 24, 24});
     place(shakeLeftLed, "led Shake Left", {302, 496, 10, 10});
@@ -286,21 +281,21 @@ void CustomAudioEditor::initialiseLayout()
     place(shakeLeftFiring, "shake firing left", {301, 473, 10, 10});
     place(shakeRightFiring, "shake firing right", {325, 473, 10, 10});
 
-    placeLinear(spread, "Spread", {128, 392, 160, 24}, 128, EditorResources::spreadThumb());
-    placeRotary(skew, "Skew", {32, 476, 24, 24}, -135.0f, 135.0f);
+    placeLinear(spread, {128, 392, 160, 24}, 128, EditorResources::spreadThumb());
+    placeRotary(skew, {32, 476, 24, 24}, -135.0f, 135.0f);
     place(invertToggle, "toggle Invert Skew", {68, 476, 24, 24});
     place(invertLed, "led Invert Skew", {70, 496, 10, 10});
 
-    placeRotary(globalPitch, "Global Pitch", {360, 124, 24, 24}, -135.0f, 135.0f);
-    placeLinear(globalGain, "Global Gain", {360, 160, 24, 112}, 128, EditorResources::gainThumb());
+    placeRotary(globalPitch, {360, 124, 24, 24}, -135.0f, 135.0f);
+    placeLinear(globalGain, {360, 160, 24, 112}, 128, EditorResources::gainThumb());
 
-    placeRotary(quantize, "Quantize", {360, 316, 24, 24}, -180.0f, 0.0f);
+    placeRotary(quantize, {360, 316, 24, 24}, -180.0f, 0.0f);
     for (size_t k = 0; k < quantizeLeds.size(); ++k) {
         auto& led = *quantizeLeds[k];
         place(led, "quantize led " + juce::String(led.getIndex()), {337, 295 + 8 * static_cast<int>(k), 10, 10});
     }
 
-    placeRotary(looperBars, "Looper Bars", {32, 328, 24, 24}, 180.0f, 0.0f);
+    placeRotary(looperBars, {32, 328, 24, 24}, 180.0f, 0.0f);
     place(looperToggle, "toggle Looper Enable", {84, 292, 24, 24});
     place(looperLed, "led Looper Enable", {78, 304, 10, 10});
     for (size_t j = 0; j < looperBarsLeds.size(); ++j) {

@@ -4,6 +4,9 @@ CustomParameterSlider::CustomParameterSlider(juce::Slider::SliderStyle style, Cu
                                              const juce::String& parameterId)
     : slider(style, processor, parameterId)
 {
+    // Named after the parameter, so the window's layout can be looked up by what a control drives.
+    slider.setComponentID("slider " + parameterId);
+    thumb.setComponentID("thumb " + parameterId);
     slider.addListener(this);
 }
 

@@ -11,6 +11,8 @@ ParameterSlider::ParameterSlider(juce::Slider::SliderStyle style, CustomAudioPro
     if (auto* parameter = state.getParameter(parameterId)) {
         range = parameter->getNormalisableRange();
         attachment = std::make_unique<juce::SliderParameterAttachment>(*parameter, *this, state.undoManager);
+    } else {
+        setNormalisableRange({range.start, range.end, range.interval, range.skew});
     }
     setTextBoxStyle(juce::Slider::NoTextBox, true, 1, 1);
     setSliderStyle(style);

@@ -12,7 +12,7 @@
 // repaints at most once per 40 ms. Takes no mouse clicks.
 // Construction, destruction, painting and colouring: message thread. parameterValueChanged: any
 // thread.
-class LedBigParameter : public juce::Component, private juce::AudioProcessorParameter::Listener {
+class LedBigParameter : public juce::Component, public juce::AudioProcessorParameter::Listener {
 public:
     explicit LedBigParameter(juce::RangedAudioParameter& parameter);
     ~LedBigParameter() override;
@@ -23,10 +23,11 @@ public:
 
     void paint(juce::Graphics& g) override;
 
-private:
+    // Any thread: stores the value and raises the repaint flag, nothing else.
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void parameterGestureChanged(int, bool) override {}
 
+private:
     std::atomic<float> value;
     juce::uint32 colour = 0xffff0000u;
     juce::Image image;

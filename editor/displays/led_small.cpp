@@ -1,6 +1,7 @@
 #include "editor/displays/led_small.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/displays/led_painter.h"
 #include "editor/resources/editor_resources.h"
@@ -19,12 +20,20 @@ void LedSmall::flash()
 {
     brightness = 1.0f;
     repaint();
+    flashEndsAt = juce::Time::getMillisecondCounterHiRes() + flashMs;
     stopTimer();
     startTimer(flashMs);
 }
 
 void LedSmall::timerCallback()
 {
+    // The framework's timers may fire early when started between two of their ticks; a flash
+    // still lasts its full time after the last flash.
+    const auto remaining = flashEndsAt - juce::Time::getMillisecondCounterHiRes();
+    if (remaining >= 1.0) {
+        startTimer(static_cast<int>(std::ceil(remaining)));
+        return;
+    }
     brightness = 0.0f;
     repaint();
     stopTimer();

@@ -27,6 +27,8 @@ private:
     void timerCallback() override;
 
     float brightness = 0.0f;
+    // When the current flash ends, on the millisecond counter.
+    double flashEndsAt = 0.0;
     juce::uint32 colour = 0xffff0000u;
     juce::Image image;
 

@@ -1,6 +1,7 @@
 #include "processor/settings/plugin_settings.h"
 
 #include "processor/data_folders.h"
+#include "processor/state/decimal_number.h"
 #include "processor/state/tree_text.h"
 
 namespace
@@ -82,6 +83,6 @@ juce::Array<float> PluginSettings::parseMidiNotes (const juce::String& text)
 
     juce::Array<float> notes;
     for (const auto& token : tokens)
-        notes.add (token.unquoted().getFloatValue());
+        notes.add (toFloatSaturating (leadingDecimalValue (token.unquoted())));
     return notes;
 }

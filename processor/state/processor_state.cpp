@@ -1,43 +1,12 @@
 #include "processor/state/processor_state.h"
 
+#include "processor/state/decimal_number.h"
 #include "processor/state/state_keys.h"
 
 #include <cmath>
 
 namespace
 {
-// Digits with an optional sign, fraction and exponent, read without regard to the locale the
-// host runs in (a comma decimal point is not a number here, as in every file we write).
-bool isDecimalNumber (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    auto digits = [&p] {
-        int count = 0;
-        while (p.isDigit()) { ++p; ++count; }
-        return count;
-    };
-
-    if (*p == '+' || *p == '-')
-        ++p;
-    int mantissaDigits = digits();
-    if (*p == '.')
-    {
-        ++p;
-        mantissaDigits += digits();
-    }
-    if (mantissaDigits == 0)
-        return false;
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-        if (*p == '+' || *p == '-')
-            ++p;
-        if (digits() == 0)
-            return false;
-    }
-    return p.isEmpty() && std::isfinite (text.getDoubleValue());
-}
-
 bool isParameterEntry (const juce::ValueTree& child)
 {
     return child.hasType (StateKeys::param);
@@ -56,7 +25,8 @@ float currentValue (juce::AudioProcessorValueTreeState& parameters, const juce::
     return parameters.getRawParameterValue (id)->load();
 }
 
-// Brings every value the state sets into its parameter's range; false when one is not a number.
+// Brings every value the state sets into its parameter's range; false when one is not a number
+// (a comma decimal point is not a number here, as in every file we write).
 bool constrainValues (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& copy)
 {
     for (auto child : copy)
@@ -67,14 +37,14 @@ bool constrainValues (juce::AudioProcessorValueTreeState& parameters, juce::Valu
         if (parameter == nullptr)
             continue; // sets nothing, so it may hold anything
 
-        const auto text = child[StateKeys::value].toString();
-        if (! isDecimalNumber (text))
+        const auto number = readDecimalNumber (child[StateKeys::value].toString());
+        if (! number.has_value())
             return false;
 
-        const auto value = (float) text.getDoubleValue();
+        // Stored as the number itself, so the tree never reads the text again.
+        const auto value = toFloatSaturating (*number);
         const auto legal = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
-        if (legal != value)
-            child.setProperty (StateKeys::value, legal, nullptr);
+        child.setProperty (StateKeys::value, legal == value ? *number : (double) legal, nullptr);
     }
     return true;
 }

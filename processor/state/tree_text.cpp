@@ -59,6 +59,19 @@ bool endsLikeAWholeDocument (const char* text, size_t size)
         --size;
     return size > 0 && text[size - 1] == '>';
 }
+// The framework's parser never returns from a processing instruction inside an element that text
+// follows ("<a><?x?>b</a>"). Our files carry one only as their declaration, at the very start.
+bool hasProcessingInstructionOnlyAtTheStart (const char* text, size_t size)
+{
+    size_t start = 0;
+    while (start < size && juce::CharacterFunctions::isWhitespace (text[start]))
+        ++start;
+    for (size_t i = start + 1; i + 1 < size; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return false;
+    return true;
+}
+
 // XML forbids an attribute twice in one element; the tree would keep both and a later write only
 // one of them, so what was read and what is written back would differ.
 bool hasRepeatedProperty (const juce::ValueTree& tree)
@@ -88,7 +101,7 @@ juce::ValueTree treeFromXmlBytes (const void* data, size_t size)
 
     const auto* text = static_cast<const char*> (data);
     if (! isWellFormedUtf8 (static_cast<const unsigned char*> (data), size) || ! withinElementBound (text, size)
-        || ! endsLikeAWholeDocument (text, size))
+        || ! endsLikeAWholeDocument (text, size) || ! hasProcessingInstructionOnlyAtTheStart (text, size))
         return {};
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size));

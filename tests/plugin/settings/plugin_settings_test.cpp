@@ -4,6 +4,9 @@
 
 #include "processor/settings/plugin_settings.h"
 
+#include <cfloat>
+#include <limits>
+
 namespace
 {
 using SettingsShare = juce::SharedResourcePointer<PluginSettings>;
@@ -149,6 +152,8 @@ TEST_F (PluginSettingsTest, NoteMapTokens)
         { "\"7\" \"8 9\"", { 7.0f, 8.0f } },              // quotes hold a token together
         { "  1  2 \r\n", { 1.0f, 2.0f } },                // runs of separators count once
         { "", {} },
+        { "1e-4000000000 3e38 1e39 -1e300", { 0.0f, 3e38f, FLT_MAX, -FLT_MAX } }, // never past float's range
+        { "1e4000000000", { std::numeric_limits<float>::infinity() } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (PluginSettings::parseMidiNotes (c.text), c.notes) << c.text;

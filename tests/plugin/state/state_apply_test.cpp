@@ -158,6 +158,8 @@ TEST_F (StateApplyTest, OutOfRangeValuesAreConstrainedAndCapturedConstrained)
         { "Quantize", "12", 7.0f },
         { "Quant_Ext", "0.7", 1.0f },
         { "Spread", "+.5e0", 0.5f },
+        { "Spread", "1e-4000000000", 0.0f },
+        { "Gain", "3e300", 6.0f },
     };
     for (const auto& c : cases)
     {
@@ -206,6 +208,7 @@ TEST_F (StateApplyTest, DamagedOrHostileStatesChangeNothing)
         { "too large for a double", withValue ("1e999") },
         { "hexadecimal", withValue ("0x1") },
         { "trailing text", withValue ("0.1abc") },
+        { "a processing instruction inside an element", stateText ("  <?pi?>text<PARAM id=\"Gain\" value=\"-51.0\"/>\r\n") },
         { "an attribute given twice", stateText ("  <PARAM id=\"Gain\" value=\"-51.0\" value=\"6.0\"/>\r\n") },
         { "not UTF-8", good.substr (0, 60) + "\xff\xfe" + good.substr (60) },
         { "an overlong UTF-8 form", stateText ("  <PARAM id=\"G\xc1\xa1in\" value=\"-51.0\"/>\r\n") },

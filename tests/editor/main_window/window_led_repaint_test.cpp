@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "editor/displays/led_big_parameter.h"
+#include "tests/editor/support/editor_rig.h"
+#include "tests/editor/support/message_pump.h"
+#include "tests/editor/support/mouse_driver.h"
+
+namespace {
+
+using tromvelix::test::EditorRig;
+using tromvelix::test::pumpMessagesFor;
+
+// An LED that counts how often the window paints it.
+class CountingLed : public LedBigParameter {
+public:
+    using LedBigParameter::LedBigParameter;
+    void paint(juce::Graphics& g) override
+    {
+        ++paints;
+        lastPaintLit = isLit();
+        LedBigParameter::paint(g);
+    }
+    int paints = 0;
+    bool lastPaintLit = false;
+};
+
+// In a real window: a switch toggled on and off within 40 ms by automation costs one repaint,
+// which shows the final state.
+TEST(WindowLedRepaint, ABurstOfChangesCostsOneRepaint)
+{
+    EditorRig rig;
+    rig.setParameter("Trig B Right", 0.0f);
+    juce::Component host;
+    host.setSize(40, 40);
+    host.setOpaque(true);
+    CountingLed led(rig.parameter("Trig B Right"));
+    host.addAndMakeVisible(led);
+    led.setBounds(10, 10, 10, 10);
+    tromvelix::test::MouseDriver window(host);
+    pumpMessagesFor(200);
+    const int before = led.paints;
+
+    auto& parameter = rig.parameter("Trig B Right");
+    for (int i = 0; i < 10; ++i)
+        parameter.setValueNotifyingHost(i % 2 == 0 ? 1.0f : 0.0f);
+    parameter.setValueNotifyingHost(1.0f);
+    pumpMessagesFor(200);
+    EXPECT_EQ(led.paints - before, 1);
+    EXPECT_TRUE(led.lastPaintLit);
+
+    // Nothing changes, nothing is painted.
+    pumpMessagesFor(200);
+    EXPECT_EQ(led.paints - before, 1);
+}
+
+} // namespace
