@@ -3,8 +3,6 @@
 #include "processor/state/decimal_number.h"
 #include "processor/state/state_keys.h"
 
-#include <cmath>
-
 namespace
 {
 bool isParameterEntry (const juce::ValueTree& child)
