@@ -1,6 +1,7 @@
 #include "tests/editor/popups/popup_fixture.h"
 
 #include <cstdlib>
+#include <tuple>
 
 #include "editor/popups/save/window_preset_overwrite.h"
 #include "editor/popups/save/window_preset_save.h"
