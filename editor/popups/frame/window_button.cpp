@@ -5,12 +5,27 @@
 
 WindowButton::WindowButton(const juce::String& buttonText) : text(buttonText), font(windowFont(20.0f)) {}
 
-void WindowButton::mouseEnter(const juce::MouseEvent&) { repaint(); }
-void WindowButton::mouseExit(const juce::MouseEvent&) { repaint(); }
-void WindowButton::mouseDown(const juce::MouseEvent&) { repaint(); }
+void WindowButton::mouseEnter(const juce::MouseEvent&)
+{
+    hovered = true;
+    repaint();
+}
+
+void WindowButton::mouseExit(const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
+
+void WindowButton::mouseDown(const juce::MouseEvent&)
+{
+    pressed = true;
+    repaint();
+}
 
 void WindowButton::mouseUp(const juce::MouseEvent&)
 {
+    pressed = false;
     repaint();
     // A copy, because the click may destroy this button together with its window.
     const auto click = onClick;
@@ -20,7 +35,7 @@ void WindowButton::mouseUp(const juce::MouseEvent&)
 
 bool WindowButton::isHighlighted() const
 {
-    return isMouseButtonDown() || selected || isMouseOver();
+    return pressed || selected || hovered;
 }
 
 void WindowButton::paint(juce::Graphics& g)

@@ -27,6 +27,8 @@ public:
 private:
     juce::String text;
     juce::Font font;
+    bool hovered = false;
+    bool pressed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WindowButton)
 };

@@ -13,8 +13,8 @@
 class WindowPresetSave : public Window {
 public:
     static constexpr const char* refusedName =
-        "This name cannot be used. Leave out / \\ : * ? \" < > |, a leading or trailing dot or space, "
-        "and names Windows reserves such as CON or COM1.";
+        "This name cannot be used. Enter a name without / \\ : * ? \" < > |, not ending in a dot or "
+        "space, and not one that Windows reserves such as CON or COM1.";
     static constexpr const char* saveFailed =
         "The preset could not be saved. Check that the user preset folder can be written to.";
 

@@ -5,6 +5,8 @@
 
 #include "editor/popups/save/window_preset_overwrite.h"
 #include "editor/popups/save/window_preset_save.h"
+#include "tests/editor/support/reference_image.h"
+#include "tests/editor/support/snapshot.h"
 
 namespace tromvelix::test {
 namespace {
@@ -174,6 +176,18 @@ TEST_F(WindowPresetSaveTest, TheEntryIsEditedInPlace)
     entry.getCurrentTextEditor()->setText("Typed", false);
     click(window.getConfirmButton());
     EXPECT_TRUE(user.getChildFile("Typed.preset").existsAsFile());
+}
+
+} // namespace
+} // namespace tromvelix::test
+
+namespace tromvelix::test {
+namespace {
+
+TEST_F(WindowPresetSaveTest, RefusalSnapshot)
+{
+    saveAs("a/b");
+    EXPECT_TRUE(matchesReference(renderComponent(*manager->getCurrentWindow()), "popup_2_refused_name"));
 }
 
 } // namespace
