@@ -6,8 +6,10 @@
 PresetFileViewer::PresetFileViewer(const PresetUiController& presetController) : controller(presetController)
 {
     onItemClicked = [this](PresetItem& item) {
+        // Copies: opening the path may rebuild this column and delete the row.
         const auto open = onOpen;
-        open(item.getPath());
+        const auto path = item.getPath();
+        open(path);
     };
 }
 

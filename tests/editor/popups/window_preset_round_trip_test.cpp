@@ -58,8 +58,9 @@ protected:
         return dynamic_cast<WindowType*>(editor->getWindowManager().getCurrentWindow());
     }
 
-    // Clicks the name entry, types the name over the text and presses return.
-    void typeName(const juce::String& name)
+    // Clicks the name entry and types the name over the text, ending the edit with return or leaving
+    // it open (a click elsewhere then keeps it).
+    void typeName(const juce::String& name, bool pressReturn)
     {
         driver->click(nameEntry);
         auto* peer = editor->getPeer();
@@ -74,8 +75,10 @@ protected:
         press(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 'a'));
         for (auto c : name)
             press(juce::KeyPress(static_cast<int>(c), {}, c));
-        press(juce::KeyPress(juce::KeyPress::returnKey));
-        EXPECT_EQ(shown<WindowPresetSave>()->getNameEntry().getText(), name);
+        if (pressReturn) {
+            press(juce::KeyPress(juce::KeyPress::returnKey));
+            EXPECT_EQ(shown<WindowPresetSave>()->getNameEntry().getText(), name);
+        }
     }
 
     // The parameter's value in its own units.
@@ -108,7 +111,7 @@ TEST_F(WindowPresetRoundTrip, SaveStepBrowseOverwriteAndTheme)
     rig.setParameter("Spread", 0.6f);
     driver->click(saveButton);
     ASSERT_NE(shown<WindowPresetSave>(), nullptr);
-    typeName("Round Trip");
+    typeName("Round Trip", false); // "Confirm" ends the edit and keeps it
     driver->click(confirm);
     const auto saved = user.getChildFile("Round Trip.preset");
     ASSERT_TRUE(saved.existsAsFile());
@@ -144,7 +147,7 @@ TEST_F(WindowPresetRoundTrip, SaveStepBrowseOverwriteAndTheme)
     rig.setParameter("Spread", 0.9f);
     EXPECT_TRUE(barShows("Round Trip*"));
     driver->click(saveButton);
-    typeName("Round Trip");
+    typeName("Round Trip", true);
     driver->click(confirm);
     auto* question = shown<WindowPresetOverwrite>();
     ASSERT_NE(question, nullptr);

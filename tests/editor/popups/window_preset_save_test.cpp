@@ -169,13 +169,6 @@ TEST_F(WindowPresetSaveTest, TheEntryIsEditedInPlace)
     EXPECT_EQ(entry.getLook().getTextJustification(), juce::Justification::centred);
     EXPECT_EQ(entry.getLook().getTextColour(), 0x80FFFFFFu);
     EXPECT_FLOAT_EQ(entry.getLook().getFont().getHeight(), 20.0f);
-
-    // An edit still open when "Confirm" is pressed counts.
-    entry.showEditor();
-    ASSERT_NE(entry.getCurrentTextEditor(), nullptr);
-    entry.getCurrentTextEditor()->setText("Typed", false);
-    click(window.getConfirmButton());
-    EXPECT_TRUE(user.getChildFile("Typed.preset").existsAsFile());
 }
 
 } // namespace
