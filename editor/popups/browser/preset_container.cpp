@@ -1,5 +1,7 @@
 #include "editor/popups/browser/preset_container.h"
 
+#include <algorithm>
+
 #include "editor/popups/browser/preset_item.h"
 
 template <typename Function>

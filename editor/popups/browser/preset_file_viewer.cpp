@@ -1,5 +1,7 @@
 #include "editor/popups/browser/preset_file_viewer.h"
 
+#include <algorithm>
+
 #include "editor/popups/browser/preset_paths.h"
 #include "processor/presets/preset_ui_controller.h"
 

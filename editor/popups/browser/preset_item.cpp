@@ -1,5 +1,7 @@
 #include "editor/popups/browser/preset_item.h"
 
+#include <algorithm>
+
 #include "editor/popups/frame/window_colours.h"
 
 PresetItem::PresetItem(const juce::File& itemPath, const juce::Font& itemFont) : path(itemPath), font(itemFont) {}

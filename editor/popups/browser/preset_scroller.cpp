@@ -1,5 +1,8 @@
 #include "editor/popups/browser/preset_scroller.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "editor/popups/frame/window_colours.h"
 
 PresetScroller::PresetScroller(juce::Component& scrolled) : content(scrolled)

@@ -1,5 +1,7 @@
 #include "editor/popups/frame/window.h"
 
+#include <algorithm>
+
 #include "editor/popups/frame/window_colours.h"
 #include "editor/popups/frame/window_font.h"
 #include "editor/resources/editor_resources.h"

@@ -1,5 +1,7 @@
 #include "editor/popups/frame/window_multi_line.h"
 
+#include <algorithm>
+
 #include "editor/popups/frame/window_colours.h"
 #include "editor/popups/frame/window_font.h"
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/popups/frame/window_button.h"
+#include "editor/popups/frame/window_label.h"
 #include "editor/popups/frame/window_multi_line.h"
 #include "tests/editor/support/mouse_driver.h"
+#include "tests/editor/support/reference_image.h"
 #include "tests/editor/support/snapshot.h"
 
 namespace tromvelix::test {
@@ -26,7 +28,7 @@ std::vector<juce::Range<int>> inkedBands(const juce::Image& image)
     return bands;
 }
 
-TEST(WindowMultiLineLayout, KeepsParagraphsAndCentresTheBlockByItsHeight)
+TEST(PopupMultiLineLayout, KeepsParagraphsAndCentresTheBlockByItsHeight)
 {
     WindowMultiLine text(false);
     text.setBounds(0, 0, 320, 176);
@@ -45,6 +47,31 @@ TEST(WindowMultiLineLayout, KeepsParagraphsAndCentresTheBlockByItsHeight)
 
     text.setText(juce::String::repeatedString("word ", 40)); // wraps inside 288 px
     EXPECT_GT(inkedBands(renderComponent(text)).size(), 2u);
+}
+
+// Buttons, labels and multi-line texts draw their text in capitals: lower-case text looks exactly
+// like the same text typed in capitals, and unlike other text.
+TEST(PopupControlText, IsDrawnInCapitals)
+{
+    const auto render = [](const juce::String& text, int kind) {
+        std::unique_ptr<juce::Component> control;
+        if (kind == 0)
+            control = std::make_unique<WindowButton>(text);
+        else if (kind == 1)
+            control = std::make_unique<WindowLabel>(text, juce::Justification::centred);
+        else {
+            auto multi = std::make_unique<WindowMultiLine>(false);
+            multi->setText(text);
+            control = std::move(multi);
+        }
+        control->setSize(320, kind == 2 ? 176 : 32);
+        return renderComponent(*control);
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto lower = render("a preset named \"kick room\"", kind);
+        EXPECT_EQ(largestChannelDifference(lower, render("A PRESET NAMED \"KICK ROOM\"", kind)), 0) << kind;
+        EXPECT_GT(largestChannelDifference(lower, render("A PRESET NAMED \"SNARE\"", kind)), 0) << kind;
+    }
 }
 
 TEST(WindowButtonInAWindow, HighlightsWhileHoveredAndPressed)

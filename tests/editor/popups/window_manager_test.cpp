@@ -12,9 +12,9 @@
 namespace tromvelix::test {
 namespace {
 
-using WindowManagerTest = PopupFixture;
+using PopupManagerTest = PopupFixture;
 
-TEST_F(WindowManagerTest, BuildsEachKindCoveringTheLayerAndNothingForOtherKinds)
+TEST_F(PopupManagerTest, BuildsEachKindCoveringTheLayerAndNothingForOtherKinds)
 {
     struct Case {
         int kind;
@@ -56,7 +56,7 @@ TEST_F(WindowManagerTest, BuildsEachKindCoveringTheLayerAndNothingForOtherKinds)
     }
 }
 
-TEST_F(WindowManagerTest, ShowingDeletesTheWindowShownBeforeAlsoForTheSameKind)
+TEST_F(PopupManagerTest, ShowingDeletesTheWindowShownBeforeAlsoForTheSameKind)
 {
     manager->show(0);
     EXPECT_EQ(manager->getCurrentWindow(), nullptr);
@@ -77,7 +77,7 @@ TEST_F(WindowManagerTest, ShowingDeletesTheWindowShownBeforeAlsoForTheSameKind)
 }
 
 // The title line's right end holds ink only on the settings window (its version).
-TEST_F(WindowManagerTest, VersionIsDrawnOnTheSettingsTitleOnly)
+TEST_F(PopupManagerTest, VersionIsDrawnOnTheSettingsTitleOnly)
 {
     const auto inkAtRightOfTitle = [this](int kind) {
         manager->show(kind);
@@ -92,7 +92,7 @@ TEST_F(WindowManagerTest, VersionIsDrawnOnTheSettingsTitleOnly)
     EXPECT_EQ(inkAtRightOfTitle(2), 0);
 }
 
-TEST(WindowPlacement, ScalesUniformlyIntoTheBoxCorner)
+TEST(PopupFramePlacement, ScalesUniformlyIntoTheBoxCorner)
 {
     juce::DrawableRectangle wide;
     wide.setRectangle(juce::Parallelogram<float>(juce::Rectangle<float>(10.0f, 20.0f, 1024.0f, 256.0f)));
@@ -108,7 +108,7 @@ TEST(WindowPlacement, ScalesUniformlyIntoTheBoxCorner)
     EXPECT_TRUE(Window::placementInBox(empty, {0.0f, 0.0f, 10.0f, 10.0f}).isIdentity());
 }
 
-TEST(WindowButtonClick, RunsItsCallbackOnReleaseAndSurvivesBeingDeletedByIt)
+TEST(PopupButtonClick, RunsItsCallbackOnReleaseAndSurvivesBeingDeletedByIt)
 {
     auto button = std::make_unique<WindowButton>("cancel");
     button->setBounds(0, 0, 96, 32);
@@ -129,7 +129,7 @@ TEST(WindowButtonClick, RunsItsCallbackOnReleaseAndSurvivesBeingDeletedByIt)
     unset.mouseUp(mouseEventOn(unset, {10.0f, 10.0f}));
 }
 
-TEST(WindowButtonPaint, FillsWithTheInkOnlyWhileSelected)
+TEST(PopupButtonPaint, FillsWithTheInkOnlyWhileSelected)
 {
     WindowButton button("dark");
     button.setBounds(0, 0, 96, 32);

@@ -11,7 +11,7 @@
 namespace tromvelix::test {
 namespace {
 
-class WindowPresetSaveTest : public PopupFixture {
+class PopupSaveTest : public PopupFixture {
 protected:
     void TearDown() override
     {
@@ -47,7 +47,7 @@ protected:
     juce::File lockedFolder;
 };
 
-TEST_F(WindowPresetSaveTest, SavesUntitledSelectsItAndCloses)
+TEST_F(PopupSaveTest, SavesUntitledSelectsItAndCloses)
 {
     auto& window = openSave();
     EXPECT_EQ(window.getNameEntry().getText(), "untitled");
@@ -62,7 +62,7 @@ TEST_F(WindowPresetSaveTest, SavesUntitledSelectsItAndCloses)
     EXPECT_FALSE(rig->isDirty());
 }
 
-TEST_F(WindowPresetSaveTest, AnExistingNameAsksFirstAndConfirmOverwrites)
+TEST_F(PopupSaveTest, AnExistingNameAsksFirstAndConfirmOverwrites)
 {
     const auto existing = makePreset(user.getChildFile("untitled.preset"), -30.0f);
     setGain(-3.0f);
@@ -83,7 +83,7 @@ TEST_F(WindowPresetSaveTest, AnExistingNameAsksFirstAndConfirmOverwrites)
     EXPECT_FLOAT_EQ(gain(), -3.0f) << "the file holds the new state";
 }
 
-TEST_F(WindowPresetSaveTest, CancelOnTheQuestionReturnsToAFreshSaveWindow)
+TEST_F(PopupSaveTest, CancelOnTheQuestionReturnsToAFreshSaveWindow)
 {
     const auto existing = makePreset(user.getChildFile("Mine.preset"), -30.0f);
     const auto before = existing.loadFileAsString();
@@ -101,7 +101,7 @@ TEST_F(WindowPresetSaveTest, CancelOnTheQuestionReturnsToAFreshSaveWindow)
     EXPECT_FALSE(user.getChildFile("untitled.preset").exists());
 }
 
-TEST_F(WindowPresetSaveTest, RefusesNamesThatCannotBeAFileThereAndStaysOpen)
+TEST_F(PopupSaveTest, RefusesNamesThatCannotBeAFileThereAndStaysOpen)
 {
     rig->selectPreset(makePreset(user.getChildFile("Current.preset")));
     const juce::StringArray refused{"", "a/b", "a\\b", "..", "../escape", "C:x", "CON", "com1", "dot.", "space "};
@@ -117,7 +117,7 @@ TEST_F(WindowPresetSaveTest, RefusesNamesThatCannotBeAFileThereAndStaysOpen)
     EXPECT_EQ(rig->getCurrentPreset(), std::optional<juce::File>(user.getChildFile("Current.preset")));
 }
 
-TEST_F(WindowPresetSaveTest, AFailedSaveIsShownAndNothingIsSelected)
+TEST_F(PopupSaveTest, AFailedSaveIsShownAndNothingIsSelected)
 {
     rig->selectPreset(makePreset(user.getChildFile("Current.preset")));
     // A folder stands where the file would go: it cannot be replaced by a preset.
@@ -139,7 +139,7 @@ TEST_F(WindowPresetSaveTest, AFailedSaveIsShownAndNothingIsSelected)
     EXPECT_FALSE(user.getChildFile("fresh.preset").exists());
 }
 
-TEST_F(WindowPresetSaveTest, AFailedOverwriteKeepsTheOldFileAndTheCurrentPreset)
+TEST_F(PopupSaveTest, AFailedOverwriteKeepsTheOldFileAndTheCurrentPreset)
 {
     const auto current = makePreset(user.getChildFile("Current.preset"));
     const auto target = makePreset(user.getChildFile("Target.preset"), -30.0f);
@@ -159,7 +159,7 @@ TEST_F(WindowPresetSaveTest, AFailedOverwriteKeepsTheOldFileAndTheCurrentPreset)
     EXPECT_EQ(rig->getCurrentPreset(), std::optional<juce::File>(current));
 }
 
-TEST_F(WindowPresetSaveTest, TheEntryIsEditedInPlace)
+TEST_F(PopupSaveTest, TheEntryIsEditedInPlace)
 {
     auto& window = openSave();
     auto& entry = window.getNameEntry();
@@ -177,7 +177,7 @@ TEST_F(WindowPresetSaveTest, TheEntryIsEditedInPlace)
 namespace tromvelix::test {
 namespace {
 
-TEST_F(WindowPresetSaveTest, RefusalSnapshot)
+TEST_F(PopupSaveTest, RefusalSnapshot)
 {
     saveAs("a/b");
     EXPECT_TRUE(matchesReference(renderComponent(*manager->getCurrentWindow()), "popup_2_refused_name"));

@@ -7,7 +7,7 @@
 namespace tromvelix::test {
 namespace {
 
-class WindowSettingsTest : public PopupFixture, protected juce::ValueTree::Listener {
+class PopupSettingsTest : public PopupFixture, protected juce::ValueTree::Listener {
 protected:
     void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property) override
     {
@@ -24,7 +24,7 @@ protected:
     int themeChanges = 0;
 };
 
-TEST_F(WindowSettingsTest, ThemeButtonsFollowAndSetTheSettingsTree)
+TEST_F(PopupSettingsTest, ThemeButtonsFollowAndSetTheSettingsTree)
 {
     juce::SharedResourcePointer<PluginSettings> settings;
     auto tree = settings->getTree();
@@ -51,7 +51,7 @@ TEST_F(WindowSettingsTest, ThemeButtonsFollowAndSetTheSettingsTree)
     tree.removeListener(this);
 }
 
-TEST_F(WindowSettingsTest, TheChoiceIsInTheSettingsFileAfterTheLastShareGoes)
+TEST_F(PopupSettingsTest, TheChoiceIsInTheSettingsFileAfterTheLastShareGoes)
 {
     click(open().getBrightButton());
     manager->show(WindowManager::none); // the window held the only share
@@ -60,7 +60,7 @@ TEST_F(WindowSettingsTest, TheChoiceIsInTheSettingsFileAfterTheLastShareGoes)
     EXPECT_TRUE(file.loadFileAsString().contains("theme=\"1\"")) << file.loadFileAsString();
 }
 
-TEST_F(WindowSettingsTest, ButtonsLeadToTheWebPageCreditsAndClose)
+TEST_F(PopupSettingsTest, ButtonsLeadToTheWebPageCreditsAndClose)
 {
     click(open().getWebPageButton());
     EXPECT_EQ(openedPages, juce::StringArray("https://www.glorvantide.com"));
