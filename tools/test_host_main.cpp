@@ -5,10 +5,12 @@
 //                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--state <file>]
 //   tromvelix_test_host save-state <plugin> <file>
 //   tromvelix_test_host restore-state <plugin> <file>
+//   tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]
 //
 // <plugin> is a ".vst3" bundle or a VST 2.4 shared library. Exit status 0 on success, 1 on a
 // failure (reason on standard error), 2 on a usage error.
 
+#include "tools/editor_session.h"
 #include "tools/identity_report.h"
 #include "tools/offline_render.h"
 #include "tools/plugin_loader.h"
@@ -26,7 +28,8 @@ int usage()
                  "       tromvelix_test_host render <plugin> --wav <file> --midi <file> [--script <file>]\n"
                  "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--state <file>]\n"
                  "       tromvelix_test_host save-state <plugin> <file>\n"
-                 "       tromvelix_test_host restore-state <plugin> <file>\n";
+                 "       tromvelix_test_host restore-state <plugin> <file>\n"
+                 "       tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]\n";
     return 2;
 }
 
@@ -164,6 +167,33 @@ int runRestoreState (const juce::File& pluginFile, const juce::File& stateFile)
               << "state after restore: " << (after == saved ? "identical" : "different") << "\n";
     return 0;
 }
+// Opens the editor in a window for a script to drive; see editor_session.h.
+int runShowEditor (const juce::File& pluginFile, const juce::StringArray& options)
+{
+    double seconds = 60.0;
+    juce::File closeRequest, stateFile;
+    for (int i = 0; i + 1 < options.size(); i += 2)
+    {
+        if (options[i] == "--seconds")
+            seconds = options[i + 1].getDoubleValue();
+        else if (options[i] == "--close-when")
+            closeRequest = fileArgument (options[i + 1]);
+        else if (options[i] == "--state")
+            stateFile = fileArgument (options[i + 1]);
+        else
+            return usage();
+    }
+    if (options.size() % 2 != 0)
+        return usage();
+
+    juce::String error;
+    auto plugin = loadPlugin (pluginFile, 44100.0, 512, error);
+    if (plugin.instance == nullptr)
+        return failure (error);
+    if (! runEditorSession (*plugin.instance, seconds, closeRequest, stateFile))
+        return failure ("the plug-in has no editor");
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -188,5 +218,7 @@ int main (int argc, char* argv[])
         return runSaveState (pluginFile, fileArgument (args[2]));
     if (command == "restore-state" && args.size() == 3)
         return runRestoreState (pluginFile, fileArgument (args[2]));
+    if (command == "show-editor")
+        return runShowEditor (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
     return usage();
 }
