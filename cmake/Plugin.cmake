@@ -95,7 +95,10 @@ endif()
 # time because hosting support must not end up inside the plug-in binaries.
 juce_add_console_app(tromvelix_test_host PRODUCT_NAME "Tromvelix Test Host")
 file(GLOB TROMVELIX_TEST_HOST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
-target_sources(tromvelix_test_host PRIVATE ${TROMVELIX_TEST_HOST_SOURCES})
+# The screenshot command reads windows back and finds the plug-in's settings file as it does.
+target_sources(tromvelix_test_host PRIVATE ${TROMVELIX_TEST_HOST_SOURCES}
+  ${PROJECT_SOURCE_DIR}/platform/capture/window_capture.cpp
+  ${PROJECT_SOURCE_DIR}/platform/shell_folders.cpp)
 target_include_directories(tromvelix_test_host PRIVATE
   ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/platform/vst2)
@@ -116,6 +119,12 @@ target_link_libraries(tromvelix_test_host
   PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_formats)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  find_package(X11 REQUIRED)
+  target_link_libraries(tromvelix_test_host PRIVATE X11::X11)
+elseif(WIN32)
+  target_link_libraries(tromvelix_test_host PRIVATE shell32 gdi32)
+endif()
 
 if(TROMVELIX_TESTS)
   enable_testing()

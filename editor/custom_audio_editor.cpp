@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "editor/patch_message_tags.h"
 #include "editor/resources/editor_resources.h"

@@ -6,11 +6,15 @@
 //   tromvelix_test_host save-state <plugin> <file>
 //   tromvelix_test_host restore-state <plugin> <file>
 //   tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]
+//   tromvelix_test_host screenshot <plugin> --out <file.png> [--width <w>] [--height <h>]
+//                       [--theme dark|bright] [--seconds <s>]
 //
 // <plugin> is a ".vst3" bundle or a VST 2.4 shared library. Exit status 0 on success, 1 on a
 // failure (reason on standard error), 2 on a usage error.
 
 #include "tools/editor_session.h"
+#include "platform/capture/window_capture.h"
+#include "tools/editor_screenshot.h"
 #include "tools/identity_report.h"
 #include "tools/offline_render.h"
 #include "tools/plugin_loader.h"
@@ -29,7 +33,9 @@ int usage()
                  "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--state <file>]\n"
                  "       tromvelix_test_host save-state <plugin> <file>\n"
                  "       tromvelix_test_host restore-state <plugin> <file>\n"
-                 "       tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]\n";
+                 "       tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]\n"
+                 "       tromvelix_test_host screenshot <plugin> --out <file.png> [--width <w>] [--height <h>]\n"
+                 "                           [--theme dark|bright] [--seconds <s>]\n";
     return 2;
 }
 
@@ -194,6 +200,34 @@ int runShowEditor (const juce::File& pluginFile, const juce::StringArray& option
         return failure ("the plug-in has no editor");
     return 0;
 }
+
+int runScreenshot (const juce::File& pluginFile, const juce::StringArray& options)
+{
+    ScreenshotSettings settings;
+    for (int i = 0; i < options.size(); i += 2)
+    {
+        const auto& name = options[i];
+        if (i + 1 >= options.size())
+            return usage();
+        const auto& value = options[i + 1];
+        if (name == "--out")           settings.output = fileArgument (value);
+        else if (name == "--width")    settings.width = value.getIntValue();
+        else if (name == "--height")   settings.height = value.getIntValue();
+        else if (name == "--seconds")  settings.seconds = value.getDoubleValue();
+        else if (name == "--theme" && (value == "dark" || value == "bright")) settings.bright = value == "bright";
+        else return usage();
+    }
+    if (settings.output == juce::File() || settings.width < 1 || settings.height < 1 || settings.width > 8192
+        || settings.height > 8192 || ! (settings.seconds >= 0.0 && settings.seconds <= 600.0))
+        return usage();
+
+    juce::String error;
+    if (! takeEditorScreenshot (pluginFile, settings, error))
+        return failure (error);
+    std::cout << "screenshot: " << settings.output.getFullPathName() << " (" << settings.width << " x "
+              << settings.height << ")\n";
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -203,6 +237,10 @@ int main (int argc, char* argv[])
         args.add (juce::CharPointer_UTF8 (argv[i]));
     if (args.size() < 2)
         return usage();
+
+    // Before the framework connects to the window system.
+    if (args[0] == "screenshot" || args[0] == "show-editor")
+        prepareWindowSystemForCapture();
 
     // Plug-in wrappers expect a message manager on the thread that creates them.
     juce::ScopedJuceInitialiser_GUI framework;
@@ -220,5 +258,7 @@ int main (int argc, char* argv[])
         return runRestoreState (pluginFile, fileArgument (args[2]));
     if (command == "show-editor")
         return runShowEditor (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
+    if (command == "screenshot")
+        return runScreenshot (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
     return usage();
 }

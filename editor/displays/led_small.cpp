@@ -43,8 +43,11 @@ void LedSmall::setBrightness(double level)
 {
     // Clamped before it is narrowed: a huge or non-numeric level from the patch must not reach a
     // float or an integer conversion unchecked.
+    const auto shownBefore = drawnAlpha();
     brightness = level > 0.0 ? static_cast<float>(std::min(level, 1.0)) : 0.0f;
-    repaint();
+    // Levels arrive with every block of the patch; an LED that looks the same is not redrawn.
+    if (drawnAlpha() != shownBefore)
+        repaint();
 }
 
 juce::uint8 LedSmall::drawnAlpha() const

@@ -11,9 +11,11 @@
     wine_check.py data-folders <data_folders_probe.exe>
     wine_check.py gtest <suite.exe>
         Runs a GoogleTest suite under Wine in one process.
+    wine_check.py screenshot <host.exe> <plugin> <out.png> <width> <height> <dark|bright>
+        Under xvfb-run: the plug-in's editor in a window, written as a PNG.
 
 The Wine checks run the Windows test host in the prefix named by TROMVELIX_WINEPREFIX, without a
-display. With --native, the same run of the native test host on the Linux build must give the
+display (the screenshots excepted). With --native, the same run of the native test host on the Linux build must give the
 same result.
 """
 
@@ -357,6 +359,23 @@ def check_data_folders(probe):
     print("kit library with two folders and a file lists 2")
 
 
+def check_screenshot(host, plugin, out, width, height, theme):
+    """The editor in a window on the X server that xvfb-run gives this check."""
+    env = wine_environment()
+    display = os.environ.get("DISPLAY")
+    if not display:
+        fail("no DISPLAY: run the screenshot check under xvfb-run")
+    env["DISPLAY"] = display
+    out.parent.mkdir(parents=True, exist_ok=True)
+    if out.exists():
+        out.unlink()
+    command = ["wine", windows_path(host), "screenshot", windows_path(plugin), "--out", windows_path(out),
+               "--width", width, "--height", height, "--theme", theme, "--seconds", "2"]
+    code, stdout, stderr = run(command, env=env)
+    if code != 0 or not out.exists():
+        fail(f"screenshot under Wine exited with {code}\n{stdout}{stderr}")
+
+
 def run_gtest(suite):
     code, out, err = run(["wine", windows_path(suite), "--gtest_brief=1"], env=wine_environment())
     print(out, end="")
@@ -382,6 +401,9 @@ def main(argv):
                 return 0
             if command == "gtest":
                 return run_gtest(Path(args[0]))
+            if command == "screenshot":
+                check_screenshot(Path(args[0]), Path(args[1]), Path(args[2]), args[3], args[4], args[5])
+                return 0
             host, plugin = Path(args[0]), Path(args[1])
             if command == "identity":
                 check_identity(host, plugin, native)

@@ -32,25 +32,34 @@ TEST(WindowLedRepaint, ABurstOfChangesCostsOneRepaint)
     rig.setParameter("Trig B Right", 0.0f);
     juce::Component host;
     host.setSize(40, 40);
-    host.setOpaque(true);
     CountingLed led(rig.parameter("Trig B Right"));
     host.addAndMakeVisible(led);
     led.setBounds(10, 10, 10, 10);
+    // Repaints that the window system asks for reach both; only the changed LED's own are counted.
+    CountingLed control(rig.parameter("Trig C Right"));
+    host.addAndMakeVisible(control);
+    control.setBounds(25, 25, 10, 10);
+    const auto ownPaints = [&led, &control] { return led.paints - control.paints; };
     tromvelix::test::MouseDriver window(host);
-    pumpMessagesFor(200);
-    const int before = led.paints;
+    // Until the window has settled: shown, exposed and painted.
+    int settled = -1;
+    while (settled != led.paints) {
+        settled = led.paints;
+        pumpMessagesFor(300);
+    }
+    const int before = ownPaints();
 
     auto& parameter = rig.parameter("Trig B Right");
     for (int i = 0; i < 10; ++i)
         parameter.setValueNotifyingHost(i % 2 == 0 ? 1.0f : 0.0f);
     parameter.setValueNotifyingHost(1.0f);
     pumpMessagesFor(200);
-    EXPECT_EQ(led.paints - before, 1);
+    EXPECT_EQ(ownPaints() - before, 1);
     EXPECT_TRUE(led.lastPaintLit);
 
     // Nothing changes, nothing is painted.
     pumpMessagesFor(200);
-    EXPECT_EQ(led.paints - before, 1);
+    EXPECT_EQ(ownPaints() - before, 1);
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Opens a plug-in binary's editor in a real desktop window at a given size and theme, plays the
+// patch for a moment with the fader sweeping (so lanes fire and LEDs light), and writes what the
+// window shows as a PNG. The theme and size reach the plug-in through its settings file, which is
+// put back as it was afterwards. Message thread; the patch plays on a thread of its own.
+struct ScreenshotSettings
+{
+    juce::File output;
+    int width = 416;
+    int height = 576;
+    bool bright = false;
+    double seconds = 1.5;
+};
+
+// Returns true and fills nothing on success; false with the reason in 'error'.
+bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSettings& settings, juce::String& error);
