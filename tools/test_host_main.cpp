@@ -8,6 +8,7 @@
 //   tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]
 //   tromvelix_test_host screenshot <plugin> --out <file.png> [--width <w>] [--height <h>]
 //                       [--theme dark|bright] [--seconds <s>]
+//   tromvelix_test_host stress <plugin>
 //
 // <plugin> is a ".vst3" bundle or a VST 2.4 shared library. Exit status 0 on success, 1 on a
 // failure (reason on standard error), 2 on a usage error.
@@ -15,6 +16,7 @@
 #include "tools/editor_session.h"
 #include "platform/capture/window_capture.h"
 #include "tools/editor_screenshot.h"
+#include "tools/host_stress.h"
 #include "tools/identity_report.h"
 #include "tools/offline_render.h"
 #include "tools/plugin_loader.h"
@@ -35,7 +37,8 @@ int usage()
                  "       tromvelix_test_host restore-state <plugin> <file>\n"
                  "       tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]\n"
                  "       tromvelix_test_host screenshot <plugin> --out <file.png> [--width <w>] [--height <h>]\n"
-                 "                           [--theme dark|bright] [--seconds <s>]\n";
+                 "                           [--theme dark|bright] [--seconds <s>]\n"
+                 "       tromvelix_test_host stress <plugin>\n";
     return 2;
 }
 
@@ -260,5 +263,13 @@ int main (int argc, char* argv[])
         return runShowEditor (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
     if (command == "screenshot")
         return runScreenshot (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
+    if (command == "stress" && args.size() == 2)
+    {
+        juce::String error;
+        if (! runHostStress (pluginFile, std::cout, error))
+            return failure (error);
+        std::cout << "stress: passed" << std::endl;
+        return 0;
+    }
     return usage();
 }

@@ -100,6 +100,7 @@ PatchAudioProcessor::PatchAudioProcessor (const nlohmann::json& description,
 
 void PatchAudioProcessor::setUpBlockRoad()
 {
+    describedLayout = getBusesLayout();
     midiInput.reserve (midiEventsReserved);
     midiOutput.reserve (midiEventsReserved);
     syncEventHandler = std::make_unique<SyncEventHandler> (*this);
@@ -158,7 +159,12 @@ juce::AudioProcessorEditor* PatchAudioProcessor::createEditor()
 
 bool PatchAudioProcessor::hasEditor() const { return true; }
 
-bool PatchAudioProcessor::isBusesLayoutSupported (const BusesLayout&) const { return true; }
+bool PatchAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // Only the layout the patch has: the patch writes just its own channels, and accepting every
+    // layout makes the VST 2.4 wrapper announce the largest one it can find (64 outputs).
+    return layouts.inputBuses == describedLayout.inputBuses && layouts.outputBuses == describedLayout.outputBuses;
+}
 
 void PatchAudioProcessor::sendBangMessage (patchrt::MessageTag tag)
 {

@@ -166,6 +166,8 @@ private:
     bool lastTransportState = false;
 
     PatchMessageListenerList<MessageListener> messageListeners;
+    // The buses as the patch describes them: the only layout the adapter accepts.
+    BusesLayout describedLayout;
     std::atomic<bool> patchEventsWaiting { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchAudioProcessor)

@@ -8,6 +8,8 @@
     wine_check.py identity <host.exe> <plugin> [--native <host> <plugin>]
     wine_check.py render <host.exe> <plugin> <script> <out dir> [--native <host> <plugin>]
     wine_check.py state <host.exe> <plugin> <out dir> [--native <host> <plugin>]
+    wine_check.py stress <host.exe> <plugin>
+        What a strict host validator does (the test host's stress command), under Wine.
     wine_check.py data-folders <data_folders_probe.exe>
     wine_check.py gtest <suite.exe>
         Runs a GoogleTest suite under Wine in one process.
@@ -411,6 +413,11 @@ def main(argv):
                 check_render(host, plugin, Path(args[2]), Path(args[3]), native)
             elif command == "state":
                 check_state(host, plugin, Path(args[2]), native)
+            elif command == "stress":
+                out = run_host(host, ["stress", plugin])
+                print(out.strip())
+                if "stress: passed" not in out:
+                    fail("the stress run did not pass")
             else:
                 print(__doc__)
                 return 2

@@ -1,5 +1,6 @@
 # Runs the test host on one plug-in binary. -DHOST -DPLUGIN -DFORMAT=VST3|VST -DMODE -DWORK_DIR
-# and, for a cross build, -DHOST_LAUNCHER (the emulator that runs the host, a list).
+# and, for a cross build, -DHOST_LAUNCHER (the emulator that runs the host, a list). The sweep
+# demands sound as well with -DEXPECT_AUDIO=ON (the default kit installed where the plug-in looks).
 include(${CMAKE_CURRENT_LIST_DIR}/expect_lines.cmake)
 
 get_filename_component(PLUGIN "${PLUGIN}" ABSOLUTE)
@@ -37,6 +38,52 @@ if(MODE STREQUAL "identity")
     "midi input: yes"
     "midi output: yes")
 
+  # The 54 patch parameters in patch order, then the eight quantize switches; the VST3 layer of
+  # the framework adds its own bypass switch after them.
+  set(names "Fader" "Looper Enable" "Looper Bars" "Spread" "Skew" "Quantize" "Invert Skew")
+  foreach(side Right Left)
+    foreach(lane A B C D E F G H)
+      list(APPEND names "Trig ${lane} ${side}")
+    endforeach()
+  endforeach()
+  list(APPEND names "Shaker" "Shake Right" "Shake Left" "Base Note" "Global Gain" "Global Pan"
+    "Group1 Gain" "Group2 Gain" "Group1 Pitch" "Group1 Filter" "Global Pitch" "Group2 Pitch" "Group2 Filter")
+  foreach(pair 3_4 5_6 7_8)
+    string(REPLACE "_" ";" groups "${pair}")
+    list(GET groups 0 a)
+    list(GET groups 1 b)
+    list(APPEND names "Group${a} Gain" "Group${b} Gain" "Group${a} Pitch" "Group${a} Filter"
+      "Group${b} Pitch" "Group${b} Filter")
+  endforeach()
+  list(APPEND names Quant_Off Quant_32nt Quant_32n Quant_16nt Quant_16n Quant_8nt Quant_8n Quant_Ext)
+  list(LENGTH names count)
+  if(NOT count EQUAL 62)
+    message(FATAL_ERROR "the check lists ${count} parameter names")
+  endif()
+  set(parameter_lines)
+  set(index 0)
+  foreach(name IN LISTS names)
+    list(APPEND parameter_lines "parameter ${index}: id \"[^\"]*\" name \"${name}\" .*")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  if(FORMAT STREQUAL "VST3")
+    # Only VST3 reports texts for any value and the defaults.
+    list(APPEND parameter_lines
+      "parameters: 63"
+      "parameter 62: id \"[^\"]*\" name \"Bypass\" .*"
+      "parameter 1: .* range \"Off\" to \"On\" default 0\\.000000 \"Off\" .*"
+      "parameter 2: .* range \"16\" to \"1\" default 1\\.000000 \"1\" .*"
+      "parameter 5: .* range \"Ext\" to \"Off\" default 0\\.428571 \"16n\" .*"
+      "parameter 26: .* range \"0\\.00\" to \"100\\.00\" default 0\\.360000 \"36\\.00\" .*"
+      "parameter 27: id \"[^\"]*\" name \"Global Gain\" label \"dB\" range \"-72\\.00\" to \"6\\.00\" .*"
+      "parameter 61: .* range \"Off\" to \"On\" default 0\\.000000 \"Off\" .*")
+  else()
+    list(APPEND parameter_lines
+      "parameters: 62"
+      "parameter 27: id \"[^\"]*\" name \"Global Gain\" label \"dB\" .*")
+  endif()
+  expect_lines("${out}" "parameters of ${PLUGIN}" ${parameter_lines})
+
 elseif(MODE STREQUAL "render")
   # Transport, notes and a block size that does not divide the note positions.
   file(WRITE "${WORK_DIR}/script.txt"
@@ -64,6 +111,30 @@ elseif(MODE STREQUAL "render")
   file(READ "${WORK_DIR}/midi.txt" midi)
   if(NOT midi STREQUAL "")
     message(FATAL_ERROR "a silent instrument wrote MIDI:\n${midi}")
+  endif()
+
+elseif(MODE STREQUAL "sweep")
+  # The fader rises from 0 to 0.2 with the default settings: three lanes fire at once (the host
+  # is stopped, so the quantizer releases at once) and end 100 ms (4800 samples) later. MIDI goes
+  # out at the start of the block that plays it, and a block plays what falls due up to and
+  # including its end: the note-offs due at 9600 leave with the block that ends there.
+  file(WRITE "${WORK_DIR}/script.txt"
+    "0 param Fader 0\n"
+    "4800 param Fader 0.2\n")
+  run_host(render "${PLUGIN}" --script script.txt --wav out.wav --midi midi.txt
+           --rate 48000 --block-size 64 --blocks 200)
+  expect_lines("${out}" "sweep of ${PLUGIN}" "rendered frames: 12800" "channels: 2" "midi events: 6")
+  file(READ "${WORK_DIR}/midi.txt" midi)
+  string(REPLACE "\r" "" midi "${midi}")
+  # A note-on of velocity 0 may come back as a note-off: the VST3 layer converts it.
+  string(REGEX REPLACE "(^|\n)([0-9]+) 80 ([0-9A-F][0-9A-F]) 00" "\\1\\2 90 \\3 00" midi "${midi}")
+  string(STRIP "${midi}" midi)
+  set(expected "4800 90 2C 7F\n4800 90 2D 7F\n4800 90 35 7F\n9536 90 2C 00\n9536 90 2D 00\n9536 90 35 00")
+  if(NOT midi STREQUAL expected)
+    message(FATAL_ERROR "sweep of ${PLUGIN} wrote this MIDI:\n${midi}\nexpected:\n${expected}")
+  endif()
+  if(EXPECT_AUDIO)
+    expect_lines("${out}" "sound of the sweep of ${PLUGIN}" "peak: 0\\.0*[1-9][0-9]*|peak: [1-9][0-9.]*")
   endif()
 
 elseif(MODE STREQUAL "state")

@@ -180,6 +180,21 @@ TEST (PatchAudioProcessorBuses, LaidOutFromTheDescriptionOrFromThePatch)
     }
 }
 
+TEST (PatchAudioProcessorBuses, OnlyTheDescribedLayoutIsSupported)
+{
+    RecordingAdapter adapter;
+    auto layout = adapter.getBusesLayout();
+    EXPECT_TRUE (adapter.checkBusesLayoutSupported (layout));
+    for (const auto& other : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::create5point1(),
+                               juce::AudioChannelSet::discreteChannels (64) })
+    {
+        layout.outputBuses.getReference (0) = other;
+        EXPECT_FALSE (adapter.checkBusesLayoutSupported (layout)) << other.getDescription();
+    }
+    // Without this, the VST 2.4 wrapper announced 64 outputs.
+    EXPECT_EQ (adapter.getTotalNumOutputChannels(), 2);
+}
+
 TEST (PatchAudioProcessorMessages, SentMessagesReachThePatchAtTheNextBlockInOrder)
 {
     AdapterRig rig;

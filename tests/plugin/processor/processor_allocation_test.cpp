@@ -102,6 +102,12 @@ protected:
     std::atomic<bool> drainRequested { false };
 };
 
+// Where these fail, the allocations come from inside the runtime and the patch (the real-time
+// work on the runtime is separate): the float scratch buffers reshaped for every new block size,
+// the engine's event lists growing past their reserve, the voices' data views rebuilt when a
+// sample starts, the trigger-point and time-signature lists built afresh. The host adapter and
+// the processor themselves allocate nothing here.
+
 TEST_F (ProcessorAllocationTest, TheCounterSeesAllocations)
 {
     EXPECT_GT (countAllocations ([] { juce::MemoryBlock block (100); }), 0u);
@@ -110,6 +116,19 @@ TEST_F (ProcessorAllocationTest, TheCounterSeesAllocations)
 TEST_F (ProcessorAllocationTest, EventFreeBlocks)
 {
     EXPECT_EQ (countAllocations ([&] { for (int i = 0; i < 200; ++i) block (maxBlock); }), 0u);
+}
+
+TEST_F (ProcessorAllocationTest, ManyMoreMidiEventsThanAnEarlierVersionReserved)
+{
+    const auto allocations = countAllocations ([&] {
+        for (int round = 0; round < 5; ++round)
+        {
+            for (int i = 0; i < 2000; ++i)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128), i % maxBlock);
+            block (maxBlock);
+        }
+    });
+    EXPECT_EQ (allocations, 0u);
 }
 
 TEST_F (ProcessorAllocationTest, MidiInAndOut)
@@ -156,10 +175,7 @@ TEST_F (ProcessorAllocationTest, TransportChanges)
     EXPECT_EQ (allocations, 0u);
 }
 
-// Where these fail, the allocations come from inside the runtime and the patch (the real-time
-// work on the runtime is separate): the float scratch buffers reshaped for every new block size,
-// the voices' data views rebuilt when a sample starts, the trigger-point and time-signature
-// lists built afresh. The host adapter and the processor themselves allocate nothing here.
+
 TEST_F (ProcessorAllocationTest, BlockSizesFromOneToThePreparedMaximum)
 {
     const auto allocations = countAllocations ([&] {

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The thank-you text of the Credits window. Built when the plug-in loads, read-only afterwards,
+// safe to read from any thread.
+extern const juce::String creditsThankYouText;
