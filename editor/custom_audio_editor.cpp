@@ -128,9 +128,7 @@ CustomAudioEditor::CustomAudioEditor(CustomAudioProcessor& owner)
     collectQuantizeSwitches();
     processor.addListener(this);
 
-    // Opens the Settings pop-up once the pop-up windows exist; until then the printed button is
-    // inert.
-    settingsButton.onClick = [] {};
+    settingsButton.onClick = [this] { windowManager.show(WindowManager::settings); };
 
     setResizable(true, true);
     setResizeLimits(canvasWidth, canvasHeight, maximumWidth, maximumHeight);
@@ -306,6 +304,7 @@ void CustomAudioEditor::initialiseLayout()
 
     place(settingsButton, "settings", {28, 28, 24, 24});
     place(hintLabel, "hint", {0, 560, 416, 16});
+    place(presetSelector, "preset bar", {288, 20, 96, 40});
     kitPanel.setBounds(32, 72, 312, 192);
 }
 
@@ -377,6 +376,7 @@ void CustomAudioEditor::applyTheme(bool dark, const juce::Image& background, std
         scale.setColour(colours.ink);
     trigPoints.setColour(colours.ink);
     kitPanel.setColour(colours.ink);
+    presetSelector.setTextColour(colours.ink);
     repaint();
 }
 

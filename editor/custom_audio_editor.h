@@ -17,6 +17,8 @@
 #include "editor/displays/slider_markings.h"
 #include "editor/displays/trig_points_controls.h"
 #include "editor/panels/sampler.h"
+#include "editor/popups/window_manager.h"
+#include "editor/presets/preset_selector.h"
 #include "processor/plugin/custom_audio_processor.h"
 
 // The plug-in's window. Every control lies on a fixed 416 x 576 canvas (the content layer) that is
@@ -74,6 +76,8 @@ public:
     Sampler& getKitPanel() { return kitPanel; }
     juce::Label& getHintLabel() { return hintLabel; }
     CommonButtonTransparent& getSettingsButton() { return settingsButton; }
+    WindowManager& getWindowManager() { return windowManager; }
+    PresetSelector& getPresetSelector() { return presetSelector; }
     // A control on the content layer by its component id (see initialiseLayout).
     juce::Component* findControl(const juce::String& componentId);
 
@@ -90,6 +94,9 @@ private:
     bool sizeReady = false;
     juce::Component contentLayer;
     juce::Component popupLayer;
+    // The pop-up windows live on popupLayer; the manager goes before the layer, the bar before it.
+    WindowManager windowManager{processor, popupLayer};
+    PresetSelector presetSelector{windowManager};
 
     CustomSlider fader;
     std::vector<std::unique_ptr<ParameterToggleButton>> laneToggles;

@@ -5,16 +5,18 @@
 //                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--settle-ms <ms>] [--state <file>]
 //   tromvelix_test_host save-state <plugin> <file>
 //   tromvelix_test_host restore-state <plugin> <file>
-//   tromvelix_test_host stress <plugin>
+//   tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]
 //   tromvelix_test_host screenshot <plugin> --out <file.png> [--width <w>] [--height <h>]
 //                       [--theme dark|bright] [--seconds <s>]
+//   tromvelix_test_host stress <plugin>
 //
 // <plugin> is a ".vst3" bundle or a VST 2.4 shared library. Exit status 0 on success, 1 on a
 // failure (reason on standard error), 2 on a usage error.
 
-#include "tools/host_stress.h"
+#include "tools/editor_session.h"
 #include "platform/capture/window_capture.h"
 #include "tools/editor_screenshot.h"
+#include "tools/host_stress.h"
 #include "tools/identity_report.h"
 #include "tools/offline_render.h"
 #include "tools/plugin_loader.h"
@@ -33,9 +35,10 @@ int usage()
                  "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--settle-ms <ms>] [--state <file>]\n"
                  "       tromvelix_test_host save-state <plugin> <file>\n"
                  "       tromvelix_test_host restore-state <plugin> <file>\n"
-                 "       tromvelix_test_host stress <plugin>\n"
+                 "       tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]\n"
                  "       tromvelix_test_host screenshot <plugin> --out <file.png> [--width <w>] [--height <h>]\n"
-                 "                           [--theme dark|bright] [--seconds <s>]\n";
+                 "                           [--theme dark|bright] [--seconds <s>]\n"
+                 "       tromvelix_test_host stress <plugin>\n";
     return 2;
 }
 
@@ -174,6 +177,34 @@ int runRestoreState (const juce::File& pluginFile, const juce::File& stateFile)
               << "state after restore: " << (after == saved ? "identical" : "different") << "\n";
     return 0;
 }
+// Opens the editor in a window for a script to drive; see editor_session.h.
+int runShowEditor (const juce::File& pluginFile, const juce::StringArray& options)
+{
+    double seconds = 60.0;
+    juce::File closeRequest, stateFile;
+    for (int i = 0; i + 1 < options.size(); i += 2)
+    {
+        if (options[i] == "--seconds")
+            seconds = options[i + 1].getDoubleValue();
+        else if (options[i] == "--close-when")
+            closeRequest = fileArgument (options[i + 1]);
+        else if (options[i] == "--state")
+            stateFile = fileArgument (options[i + 1]);
+        else
+            return usage();
+    }
+    if (options.size() % 2 != 0)
+        return usage();
+
+    juce::String error;
+    auto plugin = loadPlugin (pluginFile, 44100.0, 512, error);
+    if (plugin.instance == nullptr)
+        return failure (error);
+    if (! runEditorSession (*plugin.instance, seconds, closeRequest, stateFile))
+        return failure ("the plug-in has no editor");
+    return 0;
+}
+
 int runScreenshot (const juce::File& pluginFile, const juce::StringArray& options)
 {
     ScreenshotSettings settings;
@@ -215,7 +246,7 @@ int main (int argc, char* argv[])
         return usage();
 
     // Before the framework connects to the window system.
-    if (args[0] == "screenshot")
+    if (args[0] == "screenshot" || args[0] == "show-editor")
         prepareWindowSystemForCapture();
 
     // Plug-in wrappers expect a message manager on the thread that creates them.
@@ -232,6 +263,10 @@ int main (int argc, char* argv[])
         return runSaveState (pluginFile, fileArgument (args[2]));
     if (command == "restore-state" && args.size() == 3)
         return runRestoreState (pluginFile, fileArgument (args[2]));
+    if (command == "show-editor")
+        return runShowEditor (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
+    if (command == "screenshot")
+        return runScreenshot (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
     if (command == "stress" && args.size() == 2)
     {
         juce::String error;
@@ -240,7 +275,5 @@ int main (int argc, char* argv[])
         std::cout << "stress: passed" << std::endl;
         return 0;
     }
-    if (command == "screenshot")
-        return runScreenshot (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
     return usage();
 }
