@@ -103,6 +103,11 @@ public:
     {
         if (popFromRing(item))
             return true;
+        // A producer may have reserved a cell and not yet filled it; its later items may already
+        // wait in the overflow. Taking from the overflow only once the ring holds nothing
+        // reserved keeps every producer's order.
+        if (enqueuePosition_.load(std::memory_order_acquire) != dequeuePosition_)
+            return false;
         if (overflowCount_.load(std::memory_order_acquire) == 0 || !overflow_.pop(item))
             return false;
         overflowCount_.fetch_sub(1, std::memory_order_acq_rel);
