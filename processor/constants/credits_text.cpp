@@ -1,8 +1,7 @@
 #include "processor/constants/credits_text.h"
 
+// The open-source projects and fonts the plug-in is built on, by name.
 const juce::String creditsThankYouText {
-    "Thank you to everyone who played Tromvelix before it was finished: the drummers who swept the "
-    "fader until the lanes felt right, the testers who broke it in their hosts, and the sound "
-    "designers who made its kits. Made with the JUCE framework and many free libraries, each "
-    "shipped with its licence."
+    "JUCE, VST3 SDK, nlohmann-json, moodycamel concurrentqueue, moodycamel readerwriterqueue, "
+    "GoogleTest, Google Benchmark, Roboto Condensed, zlib, libpng, libjpeg, FLAC, Ogg Vorbis"
 };

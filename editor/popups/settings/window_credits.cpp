@@ -1,12 +1,14 @@
 #include "editor/popups/settings/window_credits.h"
 
+#include "processor/constants/credits_text.h"
+
 #include "editor/popups/window_manager.h"
 #include "editor/resources/editor_resources.h"
 
 WindowCredits::WindowCredits(WindowManager& owner)
     : Window(owner, "Credits"), picture(EditorResources::creditsPicture())
 {
-    list.setText(thanks);
+    list.setText(creditsThankYouText);
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
         {&header, {48, 192, 320, 32}},
         {&list, {48, 240, 320, 176}},

@@ -10,11 +10,6 @@
 // Message thread only.
 class WindowCredits : public Window {
 public:
-    static constexpr const char* thanks =
-        "JUCE, VST3 SDK, nlohmann-json, moodycamel concurrentqueue, moodycamel readerwriterqueue, "
-        "mpark-variant, GoogleTest, Google Benchmark, Roboto Condensed, zlib, libpng, libjpeg, FLAC, "
-        "Ogg Vorbis";
-
     explicit WindowCredits(WindowManager& manager);
 
     void paintBackground(juce::Graphics& g) override;

@@ -1,5 +1,6 @@
 #include "tests/editor/popups/popup_fixture.h"
 
+#include "processor/constants/credits_text.h"
 #include "editor/popups/settings/window_credits.h"
 #include "editor/popups/settings/window_settings.h"
 #include "processor/constants/ids.h"
@@ -69,7 +70,7 @@ TEST_F(PopupSettingsTest, ButtonsLeadToTheWebPageCreditsAndClose)
     click(current<WindowSettings>()->getCreditsButton());
     auto* credits = current<WindowCredits>();
     ASSERT_NE(credits, nullptr);
-    EXPECT_EQ(credits->getList().getText(), WindowCredits::thanks);
+    EXPECT_EQ(credits->getList().getText(), creditsThankYouText);
 
     click(credits->getBackButton());
     ASSERT_NE(current<WindowSettings>(), nullptr);
