@@ -7,6 +7,7 @@
 #include "patch/subpatchers.h"
 #include "platform/shell_folders.h"
 #include "processor/constants/patcher_description.h"
+#include "processor/data_folders.h"
 #include "processor/plugin/custom_audio_processor.h"
 
 #include <benchmark/benchmark.h>
@@ -150,9 +151,28 @@ void constructAndPrepare (benchmark::State& state)
     }
 }
 
+// From construction until the kit loading thread has handed every sample of the default kit to the
+// engine and sent its lists (needs the default kit installed: scripts/install-kit.sh).
+void defaultKitHandedOver (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        CustomAudioProcessor processor (patcherDescription);
+        auto& kits = processor.getKitManager();
+        if (! kits.isRequestPending())
+        {
+            state.SkipWithError ("the default kit is not installed");
+            return;
+        }
+        while (kits.isRequestPending() || kits.getLoadState() != KitManager::loaded)
+            juce::Thread::sleep (1);
+    }
+}
+
 BENCHMARK (coreObjectAlone)->ArgName ("block")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (throughTheHostAdapter)->ArgName ("block")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (constructAndPrepare)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20)->Repetitions (5);
+BENCHMARK (defaultKitHandedOver)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (5);
 } // namespace
 
 int main (int argc, char** argv)
@@ -162,7 +182,11 @@ int main (int argc, char** argv)
     const auto root = juce::File::createTempFile ("tromvelix-benchmark");
     root.getChildFile ("user").createDirectory();
     root.getChildFile ("common").createDirectory();
+    // The installed kit library, when there is one, so the default kit's loading can be timed.
+    const auto installedKits = getKitsFolder();
     overrideShellFoldersForTests (root.getChildFile ("user"), root.getChildFile ("common"));
+    if (installedKits.isDirectory())
+        installedKits.copyDirectoryTo (root.getChildFile ("common/Glorvantide/Tromvelix/Kits"));
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
