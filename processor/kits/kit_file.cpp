@@ -1,5 +1,7 @@
 #include "processor/kits/kit_file.h"
 
+#include "processor/state/decimal_number.h"
+
 #include <limits>
 #include <string>
 
@@ -18,71 +20,11 @@ const juce::Identifier kPitch ("pitch");
 // Room for the eight groups of the patch and a few more.
 constexpr int kGroupNamesReserved = 16;
 
-// Exponent digits beyond these cannot change a number a float can hold.
-constexpr size_t kMostExponentDigits = 4;
-
-bool isDigit (char c) { return c >= '0' && c <= '9'; }
-
-// The leading number of a text, read the way the framework reads one, except that an exponent of
-// more digits than any number needs is held at 9999: the framework's reader would overflow its
-// exponent ("1e9999999999") and read anything at all. Only the number's own ASCII characters
-// reach the framework.
-double numberOf (const juce::String& text)
-{
-    const auto bytes = text.toStdString();
-    size_t i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || (bytes[i] >= '\t' && bytes[i] <= '\r')))
-        ++i;
-
-    std::string number;
-    const auto take = [&] (auto accepts)
-    {
-        while (i < bytes.size() && accepts (bytes[i]))
-            number += bytes[i++];
-    };
-    const auto takeSign = [&] { if (i < bytes.size() && (bytes[i] == '-' || bytes[i] == '+')) number += bytes[i++]; };
-
-    takeSign();
-    take (isDigit);
-    if (i < bytes.size() && bytes[i] == '.')
-        number += bytes[i++];
-    take (isDigit);
-    if (i < bytes.size() && (bytes[i] == 'e' || bytes[i] == 'E'))
-    {
-        number += bytes[i++];
-        takeSign();
-        while (i < bytes.size() && bytes[i] == '0')
-            ++i;
-        std::string exponent;
-        while (i < bytes.size() && isDigit (bytes[i]))
-            exponent += bytes[i++];
-        number += exponent.size() > kMostExponentDigits ? std::string ("9999") : (exponent.empty() ? std::string ("0") : exponent);
-    }
-    return juce::String (number.c_str()).getDoubleValue();
-}
-
 double numberOrOne (const juce::ValueTree& sample, const juce::Identifier& key)
 {
-    return sample.hasProperty (key) ? numberOf (sample.getProperty (key).toString()) : 1.0;
+    return sample.hasProperty (key) ? leadingDecimalValue (sample.getProperty (key).toString()) : 1.0;
 }
 
-// The leading whole number of a text as the framework reads one (spaces, a sign, digits), but
-// held at the limits instead of overflowing on a long run of digits.
-long long wholeNumberOf (const juce::String& text)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-
-    constexpr long long limit = std::numeric_limits<int>::max();
-    long long value = 0;
-    while (p.isDigit())
-    {
-        value = juce::jmin (limit, value * 10 + (p.getAndAdvance() - '0'));
-    }
-    return negative ? -value : value;
-}
 // The framework's XML reader never returns from a processing instruction followed by text inside
 // an element ("<KIT><?pi?>text</KIT>", well-formed XML): it skips the instruction, meets the text,
 // steps back to before the instruction and starts again. A kit needs no processing instruction,
@@ -209,7 +151,7 @@ juce::StringArray KitFile::getGroupNames() const
 
     for (const auto& group : tree.getChildWithName (kGroups))
     {
-        const auto position = wholeNumberOf (group.getProperty (kId).toString()) - 1;
+        const auto position = leadingWholeNumber (group.getProperty (kId).toString()) - 1;
         if (position < 0)
             continue;
         const auto name = group.getProperty (kName).toString();
