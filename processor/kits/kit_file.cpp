@@ -1,20 +1,11 @@
 #include "processor/kits/kit_file.h"
 
+#include "processor/constants/ids.h"
 #include "processor/state/decimal_number.h"
 #include "processor/state/tree_text.h"
 
 namespace
 {
-const juce::Identifier kSamples ("SAMPLES");
-const juce::Identifier kGroups ("GROUPS");
-const juce::Identifier kId ("id");
-const juce::Identifier kName ("name");
-const juce::Identifier kProvider ("provider");
-const juce::Identifier kGroup ("group");
-const juce::Identifier kGain ("gain");
-const juce::Identifier kPan ("pan");
-const juce::Identifier kPitch ("pitch");
-
 // Room for the eight groups of the patch and a few more.
 constexpr int kGroupNamesReserved = 16;
 
@@ -41,22 +32,22 @@ KitFile KitFile::read (const juce::File& file)
 
 juce::String KitFile::getProvider() const
 {
-    return tree.getProperty (kProvider).toString();
+    return tree.getProperty (Ids::provider).toString();
 }
 
 juce::String KitFile::getName() const
 {
-    return tree.getProperty (kName).toString();
+    return tree.getProperty (Ids::name).toString();
 }
 
 std::optional<KitSampleValues> KitFile::findSample (const juce::String& sampleId) const
 {
-    const auto samples = tree.getChildWithName (kSamples);
+    const auto samples = tree.getChildWithName (Ids::SAMPLES);
     for (const auto& sample : samples)
     {
-        if (sample.hasProperty (kId) && sample.getProperty (kId).toString() == sampleId)
-            return KitSampleValues::fromFile (numberOrOne (sample, kGroup), numberOrOne (sample, kGain),
-                                              numberOrOne (sample, kPan), numberOrOne (sample, kPitch));
+        if (sample.hasProperty (Ids::id) && sample.getProperty (Ids::id).toString() == sampleId)
+            return KitSampleValues::fromFile (numberOrOne (sample, Ids::group), numberOrOne (sample, Ids::gain),
+                                              numberOrOne (sample, Ids::pan), numberOrOne (sample, Ids::pitch));
     }
     return std::nullopt;
 }
@@ -66,14 +57,14 @@ juce::StringArray KitFile::getGroupNames() const
     juce::StringArray names;
     names.ensureStorageAllocated (kGroupNamesReserved);
 
-    for (const auto& group : tree.getChildWithName (kGroups))
+    for (const auto& group : tree.getChildWithName (Ids::GROUPS))
     {
-        const auto position = leadingWholeNumber (group.getProperty (kId).toString()) - 1;
+        const auto position = leadingWholeNumber (group.getProperty (Ids::id).toString()) - 1;
         if (position < 0)
             continue;
-        const auto name = group.getProperty (kName).toString();
+        const auto name = group.getProperty (Ids::name).toString();
         if (position < names.size())
-            names.set (static_cast<int> (position), name);
+            names.set (position, name);
         else
             names.add (name);
     }
