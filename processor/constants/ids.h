@@ -51,4 +51,8 @@ TROMVELIX_ID (midiNotes, "midiNotes")
 // The eight quantize switches in the order the host lists them.
 inline const juce::Identifier* const quantizeSwitches[] = { &Quant_Off, &Quant_32nt, &Quant_32n, &Quant_16nt,
                                                             &Quant_16n, &Quant_8nt, &Quant_8n, &Quant_Ext };
+
+// The performance controls, played rather than set: a state never records them, restoring one
+// never moves them and their changes never mark a preset modified.
+inline const juce::Identifier* const performanceParameters[] = { &Fader, &LooperEnable, &LooperBars };
 } // namespace Ids

@@ -7,15 +7,16 @@
 #include <optional>
 
 // The content of one kit file: its provider and display name, the values of each sample and the
-// group names. The file's XML becomes a value tree; text that does not parse gives an empty one,
-// which reads as a kit with no provider, no name, no samples and no groups. Children of "SAMPLES"
+// group names. The file's XML becomes a value tree through the plug-in's one bounded reader
+// (with its rules for hand-written files); text that does not parse, or that the reader refuses,
+// gives an empty one, which reads as a kit with no provider, no name, no samples and no groups. Children of "SAMPLES"
 // and "GROUPS" are found by their "id", whatever their element names. Kit files come from
 // users: nothing here trusts their content. Any thread; each object is used by one thread.
 class KitFile
 {
 public:
     static KitFile parse (const juce::String& xmlText);
-    // The raw bytes of a kit file, in any text encoding the framework recognises by its mark.
+    // The raw bytes of a kit file: UTF-8, or UTF-16 with its byte-order mark.
     static KitFile parse (const void* bytes, size_t size);
     // A file that cannot be read parses as empty text.
     static KitFile read (const juce::File& file);

@@ -1,5 +1,7 @@
 #include "processor/kits/kit_manager_worker.h"
 
+#include "processor/constants/ids.h"
+#include "processor/constants/sample_buffer_ids.h"
 #include "processor/kits/kit_file.h"
 #include "processor/kits/kit_sample_buffer.h"
 #include "processor/kits/kit_sample_values.h"
@@ -8,10 +10,10 @@ namespace
 {
 constexpr int kPollIntervalMs = 10;
 
-const patchrt::MessageTag kKitGroups = patchrt::messageTagHash ("Kit Groups");
-const patchrt::MessageTag kKitGains = patchrt::messageTagHash ("Kit Gains");
-const patchrt::MessageTag kKitPans = patchrt::messageTagHash ("Kit Pans");
-const patchrt::MessageTag kKitPitches = patchrt::messageTagHash ("Kit Pitches");
+patchrt::MessageTag tagOf (const juce::Identifier& inport)
+{
+    return patchrt::messageTagHash (inport.toString().toRawUTF8());
+}
 } // namespace
 
 KitManager::Worker::Worker (KitManager& owner)
@@ -67,10 +69,10 @@ bool KitManager::Worker::loadKitSamples (int index)
     const auto sampleFolder = kitFile.getParentDirectory().getChildFile (kitFile.getFileNameWithoutExtension());
     const auto kit = KitFile::read (kitFile);
 
-    // One entry per sample-buffer id, so that every value sits at its own slot whichever samples
-    // the kit lacks.
+    // One entry per kit slot, so that every value sits at its own slot whichever samples the kit
+    // lacks. The slots are the engine's data references in its order.
     auto& core = manager.core;
-    const auto numIds = static_cast<int> (core.getNumExternalDataRefs());
+    const auto numIds = sampleBufferIds.size();
     const auto none = KitSampleValues::neutral();
     juce::Array<float> groups, gains, pans, pitches;
     groups.insertMultiple (0, none.group, numIds);
@@ -83,7 +85,7 @@ bool KitManager::Worker::loadKitSamples (int index)
         if (threadShouldExit())
             return false;
 
-        const juce::String id (core.getExternalDataId (slot));
+        const auto& id = sampleBufferIds[slot];
         const auto values = kit.findSample (id);
         const auto file = sampleFolder.getChildFile (id + ".wav");
 
@@ -134,8 +136,8 @@ void KitManager::Worker::sendKitLists (const juce::Array<float>& groups, const j
 {
     if (! manager.sendList)
         return;
-    manager.sendList (kKitGroups, groups);
-    manager.sendList (kKitGains, gains);
-    manager.sendList (kKitPans, pans);
-    manager.sendList (kKitPitches, pitches);
+    manager.sendList (tagOf (Ids::kitGroups), groups);
+    manager.sendList (tagOf (Ids::kitGains), gains);
+    manager.sendList (tagOf (Ids::kitPans), pans);
+    manager.sendList (tagOf (Ids::kitPitches), pitches);
 }

@@ -49,12 +49,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout CustomAudioProcessor::create
     return layout;
 }
 
-bool CustomAudioProcessor::isPerformanceParameter (const juce::String& parameterID)
-{
-    return parameterID == Ids::Fader.toString() || parameterID == Ids::LooperEnable.toString()
-        || parameterID == Ids::LooperBars.toString();
-}
-
 template <typename Visit>
 void CustomAudioProcessor::forEachListenedParameter (Visit&& visit)
 {

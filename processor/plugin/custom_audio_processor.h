@@ -49,9 +49,6 @@ public:
     KitManager& getKitManager() noexcept { return kitManager; }
     PluginSettings& getSettings() noexcept { return *settings; }
 
-    // The parameters whose changes never mark the preset modified: they are played, not set.
-    static bool isPerformanceParameter (const juce::String& parameterID);
-
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (patchrt::CoreObject& core);
     void updateHostPlaying();

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -15,9 +16,29 @@ struct Scanned
 // Beyond any double's exponent, so saturating there changes no value.
 constexpr int exponentLimit = 99999;
 
-Scanned scan (const juce::String& text)
+bool isAsciiSpace (juce::juce_wchar c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+juce::String::CharPointerType afterAsciiSpace (juce::String::CharPointerType p)
 {
-    auto p = text.getCharPointer();
+    while (isAsciiSpace (*p))
+        ++p;
+    return p;
+}
+
+// Digits read one by one into a saturating sum, so no run of them can overflow.
+int saturatingDigits (juce::String::CharPointerType& p, int limit)
+{
+    int value = 0;
+    while (p.isDigit())
+    {
+        const auto digit = (int) (p.getAndAdvance() - '0');
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    return value;
+}
+
+Scanned scan (juce::String::CharPointerType p)
+{
     juce::String mantissa;
     if (*p == '+' || *p == '-')
         mantissa << (juce::juce_wchar) p.getAndAdvance();
@@ -41,8 +62,7 @@ Scanned scan (const juce::String& text)
             negativeExponent = (*q++ == '-');
         if (q.isDigit())
         {
-            while (q.isDigit())
-                exponent = juce::jmin (exponentLimit, exponent * 10 + (int) (q.getAndAdvance() - '0'));
+            exponent = saturatingDigits (q, exponentLimit);
             p = q;
         }
     }
@@ -57,7 +77,7 @@ Scanned scan (const juce::String& text)
 
 std::optional<double> readDecimalNumber (const juce::String& text)
 {
-    const auto scanned = scan (text);
+    const auto scanned = scan (text.getCharPointer());
     if (! scanned.found || ! scanned.wholeText || ! std::isfinite (scanned.value))
         return std::nullopt;
     return scanned.value;
@@ -65,7 +85,17 @@ std::optional<double> readDecimalNumber (const juce::String& text)
 
 double leadingDecimalValue (const juce::String& text)
 {
-    return scan (text.trimStart()).value;
+    return scan (afterAsciiSpace (text.getCharPointer())).value;
+}
+
+int leadingWholeNumber (const juce::String& text)
+{
+    auto p = afterAsciiSpace (text.getCharPointer());
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+    const auto value = saturatingDigits (p, std::numeric_limits<int>::max());
+    return negative ? -value : value;
 }
 
 float toFloatSaturating (double value)

@@ -1,19 +1,22 @@
 #include "processor/state/processor_state.h"
 
+#include "processor/constants/ids.h"
 #include "processor/state/decimal_number.h"
-#include "processor/state/state_keys.h"
 
 namespace
 {
+// The provider a state names when it names none.
+const juce::String defaultKitProvider { "Morrowcast" };
+
 bool isParameterEntry (const juce::ValueTree& child)
 {
-    return child.hasType (StateKeys::param);
+    return child.hasType (Ids::PARAM);
 }
 
 bool namesEntry (const juce::ValueTree& tree, const juce::String& id)
 {
     for (const auto& child : tree)
-        if (isParameterEntry (child) && child[StateKeys::id].toString() == id)
+        if (isParameterEntry (child) && child[Ids::id].toString() == id)
             return true;
     return false;
 }
@@ -29,24 +32,32 @@ bool constrainValues (juce::AudioProcessorValueTreeState& parameters, juce::Valu
 {
     for (auto child : copy)
     {
-        if (! isParameterEntry (child) || ! child.hasProperty (StateKeys::value))
+        if (! isParameterEntry (child) || ! child.hasProperty (Ids::value))
             continue;
-        auto* parameter = parameters.getParameter (child[StateKeys::id].toString());
+        auto* parameter = parameters.getParameter (child[Ids::id].toString());
         if (parameter == nullptr)
             continue; // sets nothing, so it may hold anything
 
-        const auto number = readDecimalNumber (child[StateKeys::value].toString());
+        const auto number = readDecimalNumber (child[Ids::value].toString());
         if (! number.has_value())
             return false;
 
         // Stored as the number itself, so the tree never reads the text again.
         const auto value = toFloatSaturating (*number);
         const auto legal = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
-        child.setProperty (StateKeys::value, legal == value ? *number : (double) legal, nullptr);
+        child.setProperty (Ids::value, legal == value ? *number : (double) legal, nullptr);
     }
     return true;
 }
 } // namespace
+
+bool isPerformanceParameter (const juce::String& parameterID)
+{
+    for (const auto* performance : Ids::performanceParameters)
+        if (parameterID == performance->toString())
+            return true;
+    return false;
+}
 
 juce::String kitNameOfFile (const juce::File& kitFile)
 {
@@ -60,11 +71,11 @@ juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& param
                                        const juce::File& kitFile)
 {
     auto copy = parameters.copyState();
-    copy.setProperty (StateKeys::provider, kitProvider, nullptr);
-    copy.setProperty (StateKeys::kit, kitNameOfFile (kitFile), nullptr);
+    copy.setProperty (Ids::provider, kitProvider, nullptr);
+    copy.setProperty (Ids::kit, kitNameOfFile (kitFile), nullptr);
 
     for (int i = copy.getNumChildren(); --i >= 0;)
-        if (StateKeys::performanceParameters.contains (copy.getChild (i)[StateKeys::id].toString()))
+        if (isPerformanceParameter (copy.getChild (i)[Ids::id].toString()))
             copy.removeChild (i, nullptr);
     return copy;
 }
@@ -84,26 +95,26 @@ bool applyProcessorState (juce::AudioProcessorValueTreeState& parameters,
         return false;
 
     if (requestKit != nullptr)
-        requestKit (state.hasProperty (StateKeys::provider) ? state[StateKeys::provider].toString()
-                                                            : StateKeys::defaultKitProvider,
-                    state[StateKeys::kit].toString());
+        requestKit (state.hasProperty (Ids::provider) ? state[Ids::provider].toString() : defaultKitProvider,
+                    state[Ids::kit].toString());
 
-    for (const auto& id : StateKeys::performanceParameters)
+    for (const auto* performance : Ids::performanceParameters)
     {
+        const auto id = performance->toString();
         if (parameters.getParameter (id) == nullptr)
             continue;
         const auto value = currentValue (parameters, id);
         bool found = false;
         for (auto child : copy)
         {
-            if (isParameterEntry (child) && child[StateKeys::id].toString() == id)
+            if (isParameterEntry (child) && child[Ids::id].toString() == id)
             {
-                child.setProperty (StateKeys::value, value, nullptr);
+                child.setProperty (Ids::value, value, nullptr);
                 found = true;
             }
         }
         if (! found)
-            copy.appendChild (juce::ValueTree (StateKeys::param, { { StateKeys::id, id }, { StateKeys::value, value } }), nullptr);
+            copy.appendChild (juce::ValueTree (Ids::PARAM, { { Ids::id, id }, { Ids::value, value } }), nullptr);
     }
 
     // The tree would give a parameter it does not name its default; a state that leaves a
@@ -113,8 +124,8 @@ bool applyProcessorState (juce::AudioProcessorValueTreeState& parameters,
         const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         if (ranged == nullptr || parameters.getParameter (ranged->paramID) != ranged || namesEntry (copy, ranged->paramID))
             continue;
-        copy.appendChild (juce::ValueTree (StateKeys::param, { { StateKeys::id, ranged->paramID },
-                                                               { StateKeys::value, currentValue (parameters, ranged->paramID) } }),
+        copy.appendChild (juce::ValueTree (Ids::PARAM, { { Ids::id, ranged->paramID },
+                                                         { Ids::value, currentValue (parameters, ranged->paramID) } }),
                           nullptr);
     }
 

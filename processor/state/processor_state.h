@@ -28,5 +28,8 @@ bool applyProcessorState (juce::AudioProcessorValueTreeState& parameters,
                           const juce::ValueTree& state,
                           const KitRequest& requestKit);
 
+// Whether a parameter is one of the performance controls (`Ids::performanceParameters`).
+bool isPerformanceParameter (const juce::String& parameterID);
+
 // The name a kit file is known by in a state: the file name up to its last dot.
 juce::String kitNameOfFile (const juce::File& kitFile);

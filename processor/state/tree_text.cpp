@@ -1,6 +1,7 @@
 #include "processor/state/tree_text.h"
 
 #include <set>
+#include <string>
 
 namespace
 {
@@ -72,6 +73,45 @@ bool hasProcessingInstructionOnlyAtTheStart (const char* text, size_t size)
     return true;
 }
 
+// The framework's parser never returns from such an instruction, but a hand-written file may hold
+// one anywhere. No attribute value of well-formed XML holds "<?", so every complete instruction is
+// taken out (the declaration with them, which the parser does not need); an unfinished one stays
+// and is refused.
+std::string withoutProcessingInstructions (const std::string& text)
+{
+    std::string kept;
+    kept.reserve (text.size());
+    size_t from = 0;
+    for (;;)
+    {
+        const auto start = text.find ("<?", from);
+        const auto end = start == std::string::npos ? std::string::npos : text.find ("?>", start + 2);
+        if (end == std::string::npos)
+            break;
+        kept.append (text, from, start - from);
+        from = end + 2;
+    }
+    kept.append (text, from, std::string::npos);
+    return kept;
+}
+
+// The bytes as UTF-8 text. A hand-written file's byte-order mark is honoured: UTF-16 is converted
+// and a UTF-8 mark dropped. What the conversion makes of a broken UTF-16 text is still checked as
+// UTF-8 afterwards.
+std::string utf8TextOf (const char* bytes, size_t size, TreeTextRules rules)
+{
+    if (rules == TreeTextRules::handWritten)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*> (bytes);
+        const bool utf16 = size >= 2 && ((b[0] == 0xff && b[1] == 0xfe) || (b[0] == 0xfe && b[1] == 0xff));
+        if (utf16)
+            return juce::String::createStringFromData (bytes, (int) size).toStdString();
+        if (size >= 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf)
+            return std::string (bytes + 3, size - 3);
+    }
+    return std::string (bytes, size);
+}
+
 // XML forbids an attribute twice in one element; the tree would keep both and a later write only
 // one of them, so what was read and what is written back would differ.
 bool hasRepeatedProperty (const juce::ValueTree& tree)
@@ -94,24 +134,31 @@ juce::String treeToXmlText (const juce::ValueTree& tree)
     return {};
 }
 
-juce::ValueTree treeFromXmlBytes (const void* data, size_t size)
+juce::ValueTree treeFromXmlBytes (const void* data, size_t size, TreeTextRules rules)
 {
     if (data == nullptr || size == 0 || size > maxTreeTextBytes)
         return {};
 
-    const auto* text = static_cast<const char*> (data);
-    if (! isWellFormedUtf8 (static_cast<const unsigned char*> (data), size) || ! withinElementBound (text, size)
-        || ! endsLikeAWholeDocument (text, size) || ! hasProcessingInstructionOnlyAtTheStart (text, size))
+    auto text = utf8TextOf (static_cast<const char*> (data), size, rules);
+    if (rules == TreeTextRules::handWritten)
+        text = withoutProcessingInstructions (text);
+
+    const auto* bytes = text.data();
+    if (text.size() > maxTreeTextBytes || ! isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (bytes), text.size())
+        || ! withinElementBound (bytes, text.size()) || ! endsLikeAWholeDocument (bytes, text.size())
+        || ! hasProcessingInstructionOnlyAtTheStart (bytes, text.size()))
         return {};
 
-    auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size));
+    // The parser also steps over the character after a broken "&#x" reference, which runs it past
+    // the end of text that stops right there; a closing newline gives it something to step over.
+    auto xml = juce::parseXML (juce::String::fromUTF8 (bytes, (int) text.size()) + "\n");
     if (xml == nullptr)
         return {};
     auto tree = juce::ValueTree::fromXml (*xml);
     return hasRepeatedProperty (tree) ? juce::ValueTree() : tree;
 }
 
-juce::ValueTree readTreeFile (const juce::File& file)
+juce::ValueTree readTreeFile (const juce::File& file, TreeTextRules rules)
 {
     if (! file.existsAsFile() || file.getSize() > (juce::int64) maxTreeTextBytes)
         return {};
@@ -124,7 +171,7 @@ juce::ValueTree readTreeFile (const juce::File& file)
     // that a file grown too large is still refused.
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, (juce::int64) maxTreeTextBytes + 1);
-    return treeFromXmlBytes (bytes.getData(), bytes.getSize());
+    return treeFromXmlBytes (bytes.getData(), bytes.getSize(), rules);
 }
 
 bool fileHoldsNoReadableTree (const juce::File& file)

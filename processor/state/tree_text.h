@@ -19,13 +19,24 @@ inline constexpr int maxTreeTextElements = 512;
 // 60 columns, "\r\n" line ends. An invalid tree gives an empty string.
 juce::String treeToXmlText (const juce::ValueTree& tree);
 
-// The tree in UTF-8 XML text, or an invalid tree when the bytes are not valid UTF-8, do not parse
-// as XML, or exceed the bounds above.
-juce::ValueTree treeFromXmlBytes (const void* data, size_t size);
+// What a reader takes beyond UTF-8 text with a processing instruction only as its declaration.
+// `ownFiles`: nothing more; the plug-in writes the state, presets and settings itself.
+// `handWritten`: files that people and other tools write (kit files) may open with a byte-order
+// mark naming UTF-8 or UTF-16, and their processing instructions are dropped wherever they stand.
+// Every bound above holds for both.
+enum class TreeTextRules
+{
+    ownFiles,
+    handWritten
+};
+
+// The tree in XML text, or an invalid tree when the bytes are not valid UTF-8 (after a UTF-16
+// text is converted), do not parse as XML, or exceed the bounds above.
+juce::ValueTree treeFromXmlBytes (const void* data, size_t size, TreeTextRules rules = TreeTextRules::ownFiles);
 
 // The tree in a file, read as treeFromXmlBytes reads; invalid when the file is missing,
 // unreadable or out of bounds (checked before it is read).
-juce::ValueTree readTreeFile (const juce::File& file);
+juce::ValueTree readTreeFile (const juce::File& file, TreeTextRules rules = TreeTextRules::ownFiles);
 
 // Whether the file exists but holds no readable tree: what a reader would throw away.
 bool fileHoldsNoReadableTree (const juce::File& file);

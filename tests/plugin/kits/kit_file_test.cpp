@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -53,6 +54,59 @@ TEST (KitFile, BytesThatAreNotUtf8ReadAsAnEmptyKitAndUtf16IsConverted)
     const unsigned char utf16[] = { 0xff, 0xfe, '<', 0, 'K', 0, ' ', 0, 'p', 0, 'r', 0, 'o', 0, 'v', 0, 'i', 0, 'd', 0,
                                     'e', 0, 'r', 0, '=', 0, '"', 0, 'P', 0, '"', 0, '/', 0, '>', 0 };
     EXPECT_EQ (KitFile::parse (utf16, sizeof (utf16)).getProvider(), "P");
+
+    // A byte-order mark, then the text in UTF-16 of either byte order.
+    const auto utf16Bytes = [] (const std::u16string& text, bool bigEndian)
+    {
+        std::string bytes;
+        for (const auto unit : u"\xfeff" + text)
+        {
+            const char high = (char) (unit >> 8), low = (char) (unit & 0xff);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+        return bytes;
+    };
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* provider;
+    } marked[] = {
+        { "UTF-8 mark", "\xef\xbb\xbf<KIT provider=\"P\"/>", "P" },
+        { "UTF-16 big-endian", utf16Bytes (u"<KIT provider=\"P\"/>", true), "P" },
+        { "UTF-16 with a lone surrogate", utf16Bytes (u"<KIT provider=\"P\xd800\"/>", false), "" },
+        { "UTF-16 mark after the start", std::string ("<KIT provider=\"P\"/>\xff\xfe"), "" },
+    };
+    for (const auto& c : marked)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (KitFile::parse (c.bytes.data(), c.bytes.size()).getProvider(), c.provider);
+    }
+}
+
+TEST (KitFile, DamagedOrOversizedFilesReadAsAnEmptyKit)
+{
+    std::string wide = "<KIT provider=\"P\"><SAMPLES>";
+    for (int i = 0; i < 600; ++i)
+        wide += "<SAMPLE/>";
+    wide += "</SAMPLES></KIT>";
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "cut inside the root's opening tag", "<KIT provider=\"P\" name=\"N\"" },
+        { "an attribute given twice", "<KIT provider=\"P\" provider=\"Q\"/>" },
+        { "an unfinished processing instruction", "<KIT provider=\"P\"><?pi</KIT>" },
+        { "too many elements", wide },
+        { "larger than any kit", "<KIT provider=\"P\">" + std::string (2 * 1024 * 1024, ' ') + "</KIT>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (KitFile::parse (c.bytes.data(), c.bytes.size()).getProvider(), "");
+    }
 }
 
 TEST (KitFile, TextThatIsNotAKitReadsAsAnEmptyKit)

@@ -3,7 +3,7 @@
 #include "tests/plugin/state/small_parameter_processor.h"
 
 #include "processor/presets/preset_ui_controller.h"
-#include "processor/state/state_keys.h"
+#include "processor/state/processor_state.h"
 
 // A preset controller over the small parameter tree, wired as the processor wires it: every
 // parameter except the performance controls marks the preset modified.
@@ -16,7 +16,7 @@ public:
     {
         for (auto* p : processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-                if (! StateKeys::performanceParameters.contains (ranged->paramID))
+                if (! isPerformanceParameter (ranged->paramID))
                     processor.parameters.addParameterListener (ranged->paramID, this);
     }
 
