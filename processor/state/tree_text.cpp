@@ -1,5 +1,7 @@
 #include "processor/state/tree_text.h"
 
+#include <cstring>
+
 #include <set>
 #include <string>
 
@@ -112,6 +114,54 @@ std::string utf8TextOf (const char* bytes, size_t size, TreeTextRules rules)
     return std::string (bytes, size);
 }
 
+// Without a document type, XML knows only five named references and character references. The
+// framework's parser mishandles everything else: it looks other names up as external entities and
+// parses what they expand to as markup, and it steps past a broken character reference, in both
+// cases reading beyond its text. A reference to character 0 would also end the text early.
+bool hasOnlyWellFormedReferences (const char* text, size_t size)
+{
+    static const char* const named[] = { "amp;", "lt;", "gt;", "quot;", "apos;" };
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (text[i] != '&')
+            continue;
+        const auto rest = size - i - 1;
+        const char* after = text + i + 1;
+        bool known = false;
+        for (const auto* name : named)
+        {
+            const auto length = std::strlen (name);
+            if (rest >= length && std::memcmp (after, name, length) == 0)
+                known = true;
+        }
+        if (known)
+            continue;
+        if (rest < 3 || after[0] != '#')
+            return false;
+        const bool hex = after[1] == 'x';
+        size_t position = hex ? 2 : 1;
+        unsigned long code = 0;
+        size_t digits = 0;
+        for (; position < rest && after[position] != ';'; ++position, ++digits)
+        {
+            const char c = after[position];
+            int value = -1;
+            if (c >= '0' && c <= '9')
+                value = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                value = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                value = c - 'A' + 10;
+            if (value < 0 || digits >= 7)
+                return false;
+            code = code * (hex ? 16u : 10u) + (unsigned long) value;
+        }
+        if (position >= rest || digits == 0 || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
 // XML forbids an attribute twice in one element; the tree would keep both and a later write only
 // one of them, so what was read and what is written back would differ.
 bool hasRepeatedProperty (const juce::ValueTree& tree)
@@ -146,7 +196,8 @@ juce::ValueTree treeFromXmlBytes (const void* data, size_t size, TreeTextRules r
     const auto* bytes = text.data();
     if (text.size() > maxTreeTextBytes || ! isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (bytes), text.size())
         || ! withinElementBound (bytes, text.size()) || ! endsLikeAWholeDocument (bytes, text.size())
-        || ! hasProcessingInstructionOnlyAtTheStart (bytes, text.size()))
+        || ! hasProcessingInstructionOnlyAtTheStart (bytes, text.size())
+        || ! hasOnlyWellFormedReferences (bytes, text.size()))
         return {};
 
     // The parser also steps over the character after a broken "&#x" reference, which runs it past

@@ -117,4 +117,30 @@ TEST (StateTextTest, UnescapedUtf8ReadsAsWritten)
     EXPECT_EQ (state["provider"].toString(), juce::String::fromUTF8 ("Fj\xc3\xa4ll \xe2\x99\xab"));
     EXPECT_EQ (state["kit"].toString(), juce::String::fromUTF8 ("Kit \xf0\x9f\x8e\xb5"));
 }
+
+// The framework's reader parses what an unknown entity expands to as markup and steps past broken
+// character references, reading beyond its text; only the references XML defines without a
+// document type are read.
+TEST (StateTextTest, OnlyTheReferencesXmlDefinesAreRead)
+{
+    const struct { const char* provider; bool read; } cases[] = {
+        { "a &amp; b &lt;&gt; &quot;&apos;", true },
+        { "&#65;&#x42;&#X43;&#x10FFFF;", false },   // "&#X" is not XML
+        { "&#65;&#x42;&#x10FFFF;", true },
+        { "&#0;", false },
+        { "&#xD800;", false },
+        { "&#x110000;", false },
+        { "&#12345678;", false },
+        { "&#;", false },
+        { "&#x\x01;", false },
+        { "&nbsp;", false },
+        { "&amp", false },
+        { "tail &", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = std::string ("<TROMVELIX provider=\"") + c.provider + "\" kit=\"k\"/>";
+        EXPECT_EQ (stateFromBlob (text.data(), text.size()).isValid(), c.read) << c.provider;
+    }
+}
 } // namespace
