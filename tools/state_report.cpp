@@ -1,5 +1,7 @@
 #include "tools/state_report.h"
 
+#include <cstring>
+
 namespace
 {
 // The bytes the plug-in itself wrote, out of the host's wrapping.

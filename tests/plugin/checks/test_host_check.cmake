@@ -1,6 +1,7 @@
 # Runs the test host on one plug-in binary. -DHOST -DPLUGIN -DFORMAT=VST3|VST -DMODE -DWORK_DIR
-# and, for a cross build, -DHOST_LAUNCHER (the emulator that runs the host, a list). The sweep
-# demands sound as well with -DEXPECT_AUDIO=ON (the default kit installed where the plug-in looks).
+# and, for a cross build, -DHOST_LAUNCHER (the emulator that runs the host, a list). With
+# -DEXPECT_AUDIO=ON (the default kit installed where the plug-in looks) the sweep must sound and
+# a saved state must name the default kit.
 include(${CMAKE_CURRENT_LIST_DIR}/expect_lines.cmake)
 
 get_filename_component(PLUGIN "${PLUGIN}" ABSOLUTE)
