@@ -1,5 +1,6 @@
 #include "tools/offline_render.h"
 
+#include "tools/parameter_lookup.h"
 #include "tools/script_play_head.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -10,25 +11,6 @@ bool fail (juce::String& error, const juce::String& text)
 {
     error = text;
     return false;
-}
-
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& key)
-{
-    const auto& parameters = plugin.getParameters();
-    for (auto* parameter : parameters)
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (hosted->getParameterID() == key)
-                return parameter;
-    for (auto* parameter : parameters)
-        if (parameter->getName (1024) == key)
-            return parameter;
-    if (key.containsOnly ("0123456789") && key.isNotEmpty())
-    {
-        const int index = key.getIntValue();
-        if (index < parameters.size())
-            return parameters[index];
-    }
-    return nullptr;
 }
 
 std::unique_ptr<juce::AudioFormatWriter> openWavWriter (const juce::File& file, double sampleRate, int channels)

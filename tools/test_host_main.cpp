@@ -3,8 +3,8 @@
 //   tromvelix_test_host identity <plugin>
 //   tromvelix_test_host render <plugin> --wav <out.wav> --midi <out.txt> [--script <file>]
 //                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--settle-ms <ms>] [--state <file>]
-//   tromvelix_test_host save-state <plugin> <file>
-//   tromvelix_test_host restore-state <plugin> <file>
+//   tromvelix_test_host save-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]
+//   tromvelix_test_host restore-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]
 //   tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]
 //   tromvelix_test_host screenshot <plugin> --out <file.png> [--width <w>] [--height <h>]
 //                       [--theme dark|bright] [--seconds <s>]
@@ -12,6 +12,11 @@
 //
 // <plugin> is a ".vst3" bundle or a VST 2.4 shared library. Exit status 0 on success, 1 on a
 // failure (reason on standard error), 2 on a usage error.
+//
+// The state commands set the named parameters (id, name or index, as in a render script) to their
+// normalised values first: save-state before it saves, restore-state before it restores, as a
+// host does with a project's automation. --print-parameters then writes every parameter's value
+// (restore-state: before and after the restore) and the kit the state names; see state_report.h.
 
 #include "tools/editor_session.h"
 #include "platform/capture/window_capture.h"
@@ -19,8 +24,10 @@
 #include "tools/host_stress.h"
 #include "tools/identity_report.h"
 #include "tools/offline_render.h"
+#include "tools/parameter_lookup.h"
 #include "tools/plugin_loader.h"
 #include "tools/render_script.h"
+#include "tools/state_report.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,8 +40,8 @@ int usage()
     std::cerr << "usage: tromvelix_test_host identity <plugin>\n"
                  "       tromvelix_test_host render <plugin> --wav <file> --midi <file> [--script <file>]\n"
                  "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--settle-ms <ms>] [--state <file>]\n"
-                 "       tromvelix_test_host save-state <plugin> <file>\n"
-                 "       tromvelix_test_host restore-state <plugin> <file>\n"
+                 "       tromvelix_test_host save-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]\n"
+                 "       tromvelix_test_host restore-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]\n"
                  "       tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]\n"
                  "       tromvelix_test_host screenshot <plugin> --out <file.png> [--width <w>] [--height <h>]\n"
                  "                           [--theme dark|bright] [--seconds <s>]\n"
@@ -143,11 +150,70 @@ int runRender (const juce::File& pluginFile, const juce::StringArray& options)
     return 0;
 }
 
-int runSaveState (const juce::File& pluginFile, const juce::File& stateFile)
+struct StateOptions
 {
+    juce::StringArray parameters;  // id, name or index
+    juce::Array<float> values;     // normalised
+    bool printParameters = false;
+};
+
+// "--set <parameter>=<value>" pairs and "--print-parameters"; false on anything else, on a value
+// that is not a number from 0 to 1 or on a parameter the plug-in does not have (checked later).
+bool parseStateOptions (const juce::StringArray& options, StateOptions& parsed)
+{
+    for (int i = 0; i < options.size(); ++i)
+    {
+        if (options[i] == "--print-parameters")
+        {
+            parsed.printParameters = true;
+            continue;
+        }
+        if (options[i] != "--set" || i + 1 >= options.size())
+            return false;
+        const auto& setting = options[++i];
+        const int equals = setting.lastIndexOfChar ('=');
+        const auto key = setting.substring (0, equals);
+        const auto number = setting.substring (equals + 1).trim();
+        if (equals <= 0 || number.isEmpty() || ! number.containsOnly ("0123456789.eE+-"))
+            return false;
+        const auto value = number.getDoubleValue();
+        if (! (value >= 0.0 && value <= 1.0))
+            return false;
+        parsed.parameters.add (key);
+        parsed.values.add ((float) value);
+    }
+    return true;
+}
+
+bool applySettings (juce::AudioPluginInstance& plugin, const StateOptions& options, juce::String& error)
+{
+    juce::Array<juce::AudioProcessorParameter*> targets;
+    for (const auto& key : options.parameters)
+    {
+        auto* parameter = findParameter (plugin, key);
+        if (parameter == nullptr)
+        {
+            error = "no parameter '" + key + "'";
+            return false;
+        }
+        targets.add (parameter);
+    }
+    for (int i = 0; i < targets.size(); ++i)
+        targets[i]->setValueNotifyingHost (options.values[i]);
+    return true;
+}
+
+int runSaveState (const juce::File& pluginFile, const juce::File& stateFile, const juce::StringArray& arguments)
+{
+    StateOptions options;
+    if (! parseStateOptions (arguments, options))
+        return usage();
+
     juce::String error;
     auto plugin = loadPlugin (pluginFile, 44100.0, 512, error);
     if (plugin.instance == nullptr)
+        return failure (error);
+    if (! applySettings (*plugin.instance, options, error))
         return failure (error);
 
     juce::MemoryBlock state;
@@ -155,11 +221,23 @@ int runSaveState (const juce::File& pluginFile, const juce::File& stateFile)
     if (! stateFile.replaceWithData (state.getData(), state.getSize()))
         return failure ("cannot write " + stateFile.getFullPathName());
     std::cout << "saved state bytes: " << state.getSize() << "\n";
+
+    if (options.printParameters)
+    {
+        StandardOutput out;
+        writeParameterValues (*plugin.instance, {}, out);
+        writeSavedKit (plugin, state, out);
+        out.flush();
+    }
     return 0;
 }
 
-int runRestoreState (const juce::File& pluginFile, const juce::File& stateFile)
+int runRestoreState (const juce::File& pluginFile, const juce::File& stateFile, const juce::StringArray& arguments)
 {
+    StateOptions options;
+    if (! parseStateOptions (arguments, options))
+        return usage();
+
     juce::MemoryBlock saved;
     if (! readState (stateFile, saved))
         return failure ("cannot read " + stateFile.getFullPathName());
@@ -168,15 +246,28 @@ int runRestoreState (const juce::File& pluginFile, const juce::File& stateFile)
     auto plugin = loadPlugin (pluginFile, 44100.0, 512, error);
     if (plugin.instance == nullptr)
         return failure (error);
+    if (! applySettings (*plugin.instance, options, error))
+        return failure (error);
+
+    StandardOutput out;
+    if (options.printParameters)
+        writeParameterValues (*plugin.instance, "before restore: ", out);
 
     plugin.instance->setStateInformation (saved.getData(), (int) saved.getSize());
     juce::MemoryBlock after;
     plugin.instance->getStateInformation (after);
 
-    std::cout << "restored state bytes: " << saved.getSize() << "\n"
-              << "state after restore: " << (after == saved ? "identical" : "different") << "\n";
+    out << "restored state bytes: " << (juce::int64) saved.getSize() << "\n"
+        << "state after restore: " << (after == saved ? "identical" : "different") << "\n";
+    if (options.printParameters)
+    {
+        writeParameterValues (*plugin.instance, {}, out);
+        writeSavedKit (plugin, after, out);
+    }
+    out.flush();
     return 0;
 }
+
 // Opens the editor in a window for a script to drive; see editor_session.h.
 int runShowEditor (const juce::File& pluginFile, const juce::StringArray& options)
 {
@@ -259,10 +350,12 @@ int main (int argc, char* argv[])
         return runIdentity (pluginFile);
     if (command == "render")
         return runRender (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
-    if (command == "save-state" && args.size() == 3)
-        return runSaveState (pluginFile, fileArgument (args[2]));
-    if (command == "restore-state" && args.size() == 3)
-        return runRestoreState (pluginFile, fileArgument (args[2]));
+    if ((command == "save-state" || command == "restore-state") && args.size() >= 3)
+    {
+        const juce::StringArray options (args.begin() + 3, args.size() - 3);
+        return command == "save-state" ? runSaveState (pluginFile, fileArgument (args[2]), options)
+                                       : runRestoreState (pluginFile, fileArgument (args[2]), options);
+    }
     if (command == "show-editor")
         return runShowEditor (pluginFile, juce::StringArray (args.begin() + 2, args.size() - 2));
     if (command == "screenshot")

@@ -8,6 +8,8 @@
     wine_check.py identity <host.exe> <plugin> [--native <host> <plugin>]
     wine_check.py render <host.exe> <plugin> <script> <out dir> [--native <host> <plugin>]
     wine_check.py state <host.exe> <plugin> <out dir> [--native <host> <plugin>]
+        A fresh state and the round trip of tests/plugin/checks/state_round_trip.txt; with
+        --native, both blobs byte for byte the Linux build's.
     wine_check.py stress <host.exe> <plugin>
         What a strict host validator does (the test host's stress command), under Wine.
     wine_check.py data-folders <data_folders_probe.exe>
@@ -297,9 +299,98 @@ def check_render(host, plugin, script, out_dir, native):
               f"{len(native_events.splitlines())} MIDI events identical")
 
 
+# The settings of the saved-state round trip, shared with the Linux build's check.
+ROUND_TRIP_SETTINGS = Path(__file__).resolve().parent.parent / "plugin" / "checks" / "state_round_trip.txt"
+
+# Played, not set: a restored state keeps them where the instance has them.
+PERFORMANCE_PARAMETERS = ("Fader", "Looper Enable", "Looper Bars")
+
+PARAMETER_LINE = re.compile(r'parameter (\d+): id "[^"]*" name "([^"]*)" value (.*)')
+
+
+def read_round_trip_settings():
+    """{"save": [(name, value)...], "restore": [...]} from the shared settings file."""
+    settings = {"save": [], "restore": []}
+    for line in ROUND_TRIP_SETTINGS.read_text().splitlines():
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        match = re.fullmatch(r"(save|restore) ([^=]+)=([0-9.]+)", line)
+        if not match:
+            fail(f"{ROUND_TRIP_SETTINGS.name}: cannot read '{line}'")
+        settings[match.group(1)].append((match.group(2), match.group(3)))
+    return settings
+
+
+def set_arguments(settings):
+    return [argument for name, value in settings for argument in ("--set", f"{name}={value}")]
+
+
+def read_parameters(text, prefix=""):
+    """Names in index order and each one's value and text, from the test host's "parameter" lines."""
+    names, values = [], []
+    for line in text.splitlines():
+        if not line.startswith(prefix + "parameter "):
+            continue
+        match = PARAMETER_LINE.fullmatch(line[len(prefix):])
+        if not match or int(match.group(1)) != len(names):
+            fail(f"cannot read the parameter line '{line}'")
+        names.append(match.group(2))
+        values.append(match.group(3))
+    return names, values
+
+
+def state_kit(text):
+    match = re.search(r"^state kit: .*$", text, re.MULTILINE)
+    return match.group(0) if match else None
+
+
+def round_trip_problems(save_out, restore_out, settings, expect_default_kit):
+    """What is wrong with a round trip: every parameter restored, the performance controls kept."""
+    saved_names, saved = read_parameters(save_out)
+    before_names, before = read_parameters(restore_out, "before restore: ")
+    after_names, after = read_parameters(restore_out)
+    if len(saved_names) < 62 or before_names != saved_names or after_names != saved_names:
+        return [f"the two instances list different parameters ({len(saved_names)} saved)"]
+
+    problems = []
+    if "state after restore: identical" not in restore_out:
+        problems.append("the state captured after the restore differs from the one restored")
+    # Each setting took hold where it was made, so the comparisons below prove something.
+    for step, shown in (("save", saved), ("restore", before)):
+        for name, value in settings[step]:
+            if name not in saved_names:
+                problems.append(f"no parameter '{name}'")
+                continue
+            index = saved_names.index(name)
+            if float(shown[index].split()[0]) != float(value):
+                problems.append(f"'{name}' shows {shown[index]} after being set to {value} ({step})")
+            if step == "restore" and shown[index] == saved[index]:
+                problems.append(f"'{name}' stands at the saved value before the restore: choose another")
+    for index, name in enumerate(saved_names):
+        if name in PERFORMANCE_PARAMETERS:
+            if after[index] != before[index]:
+                problems.append(f"'{name}' moved from {before[index]} to {after[index]} (saved: {saved[index]})")
+            if before[index] == saved[index]:
+                problems.append(f"'{name}' stands at the saved value before the restore: choose another")
+        elif after[index] != saved[index]:
+            problems.append(f"'{name}' restored as {after[index]}, saved as {saved[index]}")
+
+    saved_kit, restored_kit = state_kit(save_out), state_kit(restore_out)
+    if expect_default_kit and saved_kit != 'state kit: provider "Morrowcast" kit "Kit01"':
+        problems.append(f"the saved state names '{saved_kit}', not the default kit")
+    if saved_kit is None or restored_kit != saved_kit:
+        problems.append(f"saved '{saved_kit}', restored '{restored_kit}'")
+    return problems
+
+
 def check_state(host, plugin, out_dir, native):
     out_dir.mkdir(parents=True, exist_ok=True)
     fmt = "vst3" if plugin.suffix == ".vst3" else "vst2"
+    # The same kit library as the Linux build, so both states name the same kit.
+    provide_native_kits()
+    expect_default_kit = (NATIVE_KITS / "Morrowcast" / "Kit01.xml").is_file()
+
     saved = out_dir / f"wine-{fmt}.state"
     if saved.exists():
         saved.unlink()
@@ -310,16 +401,34 @@ def check_state(host, plugin, out_dir, native):
     print(restored.strip())
     if "state after restore: identical" not in restored:
         fail("the state read back differs from the state saved")
+
+    # A session reopened in another process: saved after the parameters were moved, restored by a
+    # new instance whose performance controls (and a few others) stand elsewhere.
+    settings = read_round_trip_settings()
+    round_trip = out_dir / f"wine-{fmt}-round-trip.state"
+    if round_trip.exists():
+        round_trip.unlink()
+    save_out = run_host(host, ["save-state", plugin, round_trip, *set_arguments(settings["save"]), "--print-parameters"])
+    restore_out = run_host(host, ["restore-state", plugin, round_trip, *set_arguments(settings["restore"]),
+                                  "--print-parameters"])
+    problems = round_trip_problems(save_out, restore_out, settings, expect_default_kit)
+    if problems:
+        fail("round trip under Wine:\n  " + "\n  ".join(problems)
+             + f"\n--- save ---\n{save_out}--- restore ---\n{restore_out}")
+    print(f"round trip: every parameter restored, {', '.join(PERFORMANCE_PARAMETERS)} kept, {state_kit(restore_out)}")
+
     if native:
         # The state blob is the same text on both platforms, so a project moves between them.
-        native_saved = out_dir / f"native-{fmt}.state"
-        run_host(native[0], ["save-state", native[1], native_saved], native=True)
-        if native_saved.read_bytes() != saved.read_bytes():
-            fail("the state saved under Wine differs from the one the Linux build saves")
-        crossed = run_host(native[0], ["restore-state", native[1], saved], native=True)
-        if "state after restore: identical" not in crossed:
-            fail("the Linux build does not read back the state saved under Wine")
-        print("state is the same as the Linux build's, and reads back there")
+        for wine_state, arguments in ((saved, []), (round_trip, set_arguments(settings["save"]))):
+            native_state = out_dir / wine_state.name.replace("wine-", "native-", 1)
+            run_host(native[0], ["save-state", native[1], native_state, *arguments], native=True)
+            if native_state.read_bytes() != wine_state.read_bytes():
+                fail(f"the state saved under Wine differs from the one the Linux build saves "
+                     f"({wine_state.name}, {native_state.name})")
+            crossed = run_host(native[0], ["restore-state", native[1], wine_state], native=True)
+            if "state after restore: identical" not in crossed:
+                fail(f"the Linux build does not read back the state saved under Wine ({wine_state.name})")
+        print("states are byte for byte the Linux build's, and read back there")
 
 
 def prefix_path(prefix, windows):

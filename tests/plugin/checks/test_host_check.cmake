@@ -1,11 +1,33 @@
 # Runs the test host on one plug-in binary. -DHOST -DPLUGIN -DFORMAT=VST3|VST -DMODE -DWORK_DIR
-# and, for a cross build, -DHOST_LAUNCHER (the emulator that runs the host, a list). The sweep
-# demands sound as well with -DEXPECT_AUDIO=ON (the default kit installed where the plug-in looks).
+# and, for a cross build, -DHOST_LAUNCHER (the emulator that runs the host, a list). With
+# -DEXPECT_AUDIO=ON (the default kit installed where the plug-in looks) the sweep must sound and
+# a saved state must name the default kit.
 include(${CMAKE_CURRENT_LIST_DIR}/expect_lines.cmake)
 
 get_filename_component(PLUGIN "${PLUGIN}" ABSOLUTE)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
+
+# read_parameters(<output> <line prefix> <var>): the test host's "parameter" lines that start with
+# <line prefix> (tools/state_report.h). <var>_names lists the names in index order and
+# <var>_<index> holds each one's value and text.
+function(read_parameters output line_prefix var)
+  string(REPLACE "\r" "" output "${output}")
+  string(REPLACE ";" "\\;" output "${output}")
+  string(REPLACE "\n" ";" lines "${output}")
+  set(names)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^${line_prefix}parameter ([0-9]+): id \"[^\"]*\" name \"([^\"]*)\" value (.*)$")
+      list(LENGTH names count)
+      if(NOT count EQUAL CMAKE_MATCH_1)
+        message(FATAL_ERROR "parameter lines out of order at: ${line}")
+      endif()
+      list(APPEND names "${CMAKE_MATCH_2}")
+      set(${var}_${CMAKE_MATCH_1} "${CMAKE_MATCH_3}" PARENT_SCOPE)
+    endif()
+  endforeach()
+  set(${var}_names "${names}" PARENT_SCOPE)
+endfunction()
 
 function(run_host)
   execute_process(COMMAND ${HOST_LAUNCHER} "${HOST}" ${ARGN} WORKING_DIRECTORY "${WORK_DIR}"
@@ -138,10 +160,97 @@ elseif(MODE STREQUAL "sweep")
   endif()
 
 elseif(MODE STREQUAL "state")
+  # A fresh instance's state reads back unchanged.
   run_host(save-state "${PLUGIN}" state.bin)
   expect_lines("${out}" "saving state of ${PLUGIN}" "saved state bytes: [1-9][0-9]*")
   run_host(restore-state "${PLUGIN}" state.bin)
   expect_lines("${out}" "restoring state of ${PLUGIN}" "state after restore: identical")
+
+  # A session reopened in another process: one instance saves after its parameters were moved,
+  # a new one whose performance controls (and a few others) stand elsewhere restores. Every
+  # parameter takes the saved value, but the performance controls keep the new instance's.
+  set(performance_names "Fader" "Looper Enable" "Looper Bars")
+  file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/state_round_trip.txt" settings REGEX "^(save|restore) ")
+  foreach(step save restore)
+    set(${step}_args)
+    set(${step}_names)
+    set(${step}_values)
+  endforeach()
+  foreach(setting IN LISTS settings)
+    if(NOT setting MATCHES "^(save|restore) ([^=]+)=([0-9.]+)$")
+      message(FATAL_ERROR "state_round_trip.txt: cannot read \"${setting}\"")
+    endif()
+    list(APPEND ${CMAKE_MATCH_1}_args --set "${CMAKE_MATCH_2}=${CMAKE_MATCH_3}")
+    list(APPEND ${CMAKE_MATCH_1}_names "${CMAKE_MATCH_2}")
+    list(APPEND ${CMAKE_MATCH_1}_values "${CMAKE_MATCH_3}")
+  endforeach()
+
+  run_host(save-state "${PLUGIN}" round_trip.bin ${save_args} --print-parameters)
+  set(save_out "${out}")
+  run_host(restore-state "${PLUGIN}" round_trip.bin ${restore_args} --print-parameters)
+  set(restore_out "${out}")
+  expect_lines("${restore_out}" "round trip of ${PLUGIN}" "state after restore: identical")
+  read_parameters("${save_out}" "" saved)
+  read_parameters("${restore_out}" "before restore: " before)
+  read_parameters("${restore_out}" "" after)
+
+  set(problems)
+  list(LENGTH saved_names count)
+  if(count LESS 62 OR NOT before_names STREQUAL saved_names OR NOT after_names STREQUAL saved_names)
+    list(APPEND problems "the two instances list different parameters (${count} saved)")
+  endif()
+  # Each setting took hold where it was made, so the comparisons below prove something.
+  foreach(step save restore)
+    if(step STREQUAL "save")
+      set(where saved)
+    else()
+      set(where before)
+    endif()
+    foreach(name value IN ZIP_LISTS ${step}_names ${step}_values)
+      list(FIND saved_names "${name}" index)
+      if(index LESS 0)
+        list(APPEND problems "no parameter \"${name}\"")
+        continue()
+      endif()
+      string(REGEX MATCH "^[0-9.]+" shown "${${where}_${index}}")
+      if(NOT shown EQUAL value)
+        list(APPEND problems "\"${name}\" shows ${${where}_${index}} after being set to ${value} (${step})")
+      endif()
+      if(step STREQUAL "restore" AND "${${where}_${index}}" STREQUAL "${saved_${index}}")
+        list(APPEND problems "\"${name}\" stands at the saved value before the restore: choose another")
+      endif()
+    endforeach()
+  endforeach()
+  set(index 0)
+  foreach(name IN LISTS saved_names)
+    list(FIND performance_names "${name}" performance)
+    if(performance GREATER -1)
+      if(NOT after_${index} STREQUAL before_${index})
+        list(APPEND problems "\"${name}\" moved from ${before_${index}} to ${after_${index}} (saved: ${saved_${index}})")
+      endif()
+      if(before_${index} STREQUAL saved_${index})
+        list(APPEND problems "\"${name}\" stands at the saved value before the restore: choose another")
+      endif()
+    elseif(NOT after_${index} STREQUAL saved_${index})
+      list(APPEND problems "\"${name}\" restored as ${after_${index}}, saved as ${saved_${index}}")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+
+  # The kit: the state names it and the new instance names the same one once restored.
+  string(REGEX MATCH "state kit: [^\r\n]*" saved_kit "${save_out}")
+  string(REGEX MATCH "state kit: [^\r\n]*" restored_kit "${restore_out}")
+  if(EXPECT_AUDIO AND NOT saved_kit STREQUAL "state kit: provider \"Morrowcast\" kit \"Kit01\"")
+    list(APPEND problems "the saved state names \"${saved_kit}\", not the default kit")
+  endif()
+  if(saved_kit STREQUAL "" OR NOT restored_kit STREQUAL saved_kit)
+    list(APPEND problems "saved \"${saved_kit}\", restored \"${restored_kit}\"")
+  endif()
+
+  if(problems)
+    list(JOIN problems "\n  " problems)
+    message(FATAL_ERROR "round trip of ${PLUGIN}:\n  ${problems}\n--- save ---\n${save_out}\n--- restore ---\n${restore_out}")
+  endif()
 
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
