@@ -1,4 +1,5 @@
 #include "tools/editor_screenshot.h"
+#include "tools/parameter_lookup.h"
 
 #include "platform/capture/window_capture.h"
 #include "platform/shell_folders.h"
@@ -53,14 +54,6 @@ private:
     juce::MemoryBlock previous;
     bool hadFile = false;
 };
-
-juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    return nullptr;
-}
 
 void runMessagesFor (double milliseconds, const std::function<void (double)>& onTick)
 {
