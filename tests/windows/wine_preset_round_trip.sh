@@ -40,8 +40,11 @@ wine "$(windowsPath "$host")" show-editor "$(windowsPath "$plugin")" --seconds 2
 hostPid=$!
 # The first window under Wine takes a while: the prefix starts its services.
 findEditorWindow 60
+# The picture cannot show when the window is ready for input, nor when the pop-up has opened.
+sleep 2
 
 clickAt 324 32                          # save button
+sleep 1
 clickAt 320 512                         # Confirm, with the default name
 check "the preset file was saved in the prefix" grep -qs "<TROMVELIX" "$userPresets/untitled.preset"
 
