@@ -30,6 +30,7 @@ rm -f "$userPresets/untitled.preset"
 # Wine's Z: drive is the Unix root.
 windowsPath() { printf 'Z:%s' "${1//\//\\}"; }
 
+# shellcheck source=tests/editor/popups/xdotool_session.sh
 . "$(dirname "$0")/../editor/popups/xdotool_session.sh"
 # Wine's server and desktop process outlive the host for a moment; they must go before the display.
 stopWine() { timeout 30 wineserver -w || wineserver -k; }

@@ -16,6 +16,7 @@ work=$(mktemp -d)
 export HOME="$work/home"
 mkdir -p "$HOME"
 userPresets="$HOME/.config/Glorvantide/Tromvelix/User Presets"
+# shellcheck source=tests/editor/popups/xdotool_session.sh
 . "$(dirname "$0")/xdotool_session.sh"
 startDisplay
 "$host" show-editor "$plugin" --seconds 300 --close-when "$work/close" --state "$work/state.bin" &
