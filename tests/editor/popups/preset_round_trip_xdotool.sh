@@ -16,73 +16,12 @@ work=$(mktemp -d)
 export HOME="$work/home"
 mkdir -p "$HOME"
 userPresets="$HOME/.config/Glorvantide/Tromvelix/User Presets"
-failures=0
-
-# Passes when the command succeeds within five seconds (the window repaints asynchronously).
-check() { # description, command...
-  local what=$1; shift
-  for _ in $(seq 25); do
-    if "$@"; then echo "ok: $what"; return; fi
-    sleep 0.2
-  done
-  echo "FAILED: $what"
-  failures=$((failures + 1))
-}
-
-# The server picks a free display number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
-cleanup() {
-  touch "$work/close"
-  [ -n "${hostPid:-}" ] && wait "$hostPid" 2>/dev/null
-  kill "${keeper:-}" "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-  [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 50); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
-
-# With no window manager, the window-manager atoms must exist before the framework opens a window,
-# and a client must stay connected so the server keeps them.
-xev -root >/dev/null 2>&1 &
-keeper=$!
-for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
-            _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
-  xprop -root -f "$atom" 8s -set "$atom" x
-  xprop -root -remove "$atom"
-done
-
+# shellcheck source=tests/editor/popups/xdotool_session.sh
+. "$(dirname "$0")/xdotool_session.sh"
+startDisplay
 "$host" show-editor "$plugin" --seconds 300 --close-when "$work/close" --state "$work/state.bin" &
 hostPid=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name "Tromvelix Test Host Editor" 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "FAILED: no editor window"; exit 1; }
-sleep 1
-
-settle() { sleep 0.5; }
-clickAt() { xdotool mousemove --window "$window" "$1" "$2" click 1; settle; }
-dragAt() { # x0 y0 x1 y1
-  xdotool mousemove --window "$window" "$1" "$2" mousedown 1 mousemove --window "$window" "$3" "$4" mouseup 1
-  settle
-}
-# The preset bar's name (88 x 22 at 288, 44 on the 416 x 576 canvas) as an image.
-bar() { import -window "$window" -crop 88x22+288+44 +repage "$work/$1.png"; }
-# Captures the bar as $1 and compares it with the capture $2.
-same() { bar "$1" && [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
-differ() { bar "$1" && [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" != "0" ]; }
-typeName() {
-  clickAt 208 312                       # the name entry opens its editor
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$1"
-  xdotool key Return
-  settle
-}
+findEditorWindow 20
 
 bar start
 # Save.
@@ -136,12 +75,7 @@ themeChanged() {
 }
 check "the theme switched" themeChanged
 
-touch "$work/close"
-wait "$hostPid"
-hostStatus=$?
-hostPid=
-check "the host closed the editor cleanly" test "$hostStatus" -eq 0
+closeEditor
 check "the settings file holds the bright theme" grep -q 'theme="1"' "$HOME/.config/Glorvantide/Tromvelix/settings.xml"
 
-[ "$failures" -eq 0 ] && echo "preset round trip: passed" || echo "preset round trip: $failures check(s) failed"
-[ "$failures" -eq 0 ]
+reportChecks "preset round trip"
