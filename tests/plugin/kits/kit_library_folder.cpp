@@ -7,18 +7,18 @@
 namespace tromvelix::test
 {
 juce::String kitXml (const juce::String& provider, const juce::String& name,
-                     const std::vector<KitSampleSpec>& samples, const juce::StringArray& groupNames)
+                     const std::vector<KitSampleEntry>& samples, const juce::StringArray& groupNames)
 {
     juce::XmlElement root ("KIT");
     root.setAttribute ("provider", provider);
     root.setAttribute ("name", name);
     auto* samplesElement = root.createNewChildElement ("SAMPLES");
-    for (const auto& spec : samples)
+    for (const auto& entry : samples)
     {
         auto* sample = samplesElement->createNewChildElement ("SAMPLE");
-        sample->setAttribute ("id", spec.id);
+        sample->setAttribute ("id", entry.id);
         const std::pair<const char*, const std::optional<juce::String>*> numbers[] = {
-            { "group", &spec.group }, { "gain", &spec.gain }, { "pan", &spec.pan }, { "pitch", &spec.pitch }
+            { "group", &entry.group }, { "gain", &entry.gain }, { "pan", &entry.pan }, { "pitch", &entry.pitch }
         };
         for (const auto& [key, value] : numbers)
             if (value->has_value())
@@ -81,14 +81,14 @@ juce::File KitLibraryFolder::writeKitFile (const juce::String& folder, const juc
 }
 
 juce::File KitLibraryFolder::writeKit (const juce::String& folder, const juce::String& stem,
-                                       const juce::String& provider, const std::vector<KitSampleSpec>& samples,
+                                       const juce::String& provider, const std::vector<KitSampleEntry>& samples,
                                        float marker, int frames) const
 {
     const auto file = writeKitFile (folder, stem, kitXml (provider, stem, samples));
-    for (const auto& spec : samples)
+    for (const auto& entry : samples)
     {
-        const float value = marker + static_cast<float> (slotIds().indexOf (spec.id)) / 100.0f;
-        writeWav (file.getSiblingFile (stem).getChildFile (spec.id + ".wav"), 2, frames, 48000.0,
+        const float value = marker + static_cast<float> (slotIds().indexOf (entry.id)) / 100.0f;
+        writeWav (file.getSiblingFile (stem).getChildFile (entry.id + ".wav"), 2, frames, 48000.0,
                   [value] (int, int) { return value; });
     }
     return file;
@@ -105,9 +105,9 @@ const juce::StringArray& slotIds()
     return ids;
 }
 
-std::vector<KitSampleSpec> samplesForSlots (const std::vector<int>& slots)
+std::vector<KitSampleEntry> samplesForSlots (const std::vector<int>& slots)
 {
-    std::vector<KitSampleSpec> samples;
+    std::vector<KitSampleEntry> samples;
     for (const int slot : slots)
         samples.push_back ({ slotIds()[slot], juce::String (slot % 8 + 1), juce::String (-slot),
                              juce::String ((slot - 14) / 14.0), juce::String ((slot % 5) - 2) });

@@ -9,7 +9,7 @@
 namespace tromvelix::test
 {
 // One "SAMPLE" of a kit file; a value left empty is not written.
-struct KitSampleSpec
+struct KitSampleEntry
 {
     juce::String id;
     std::optional<juce::String> group, gain, pan, pitch;
@@ -17,7 +17,7 @@ struct KitSampleSpec
 
 // The text of a kit file with these samples and these group names (group n + 1 at position n).
 juce::String kitXml (const juce::String& provider, const juce::String& name,
-                     const std::vector<KitSampleSpec>& samples, const juce::StringArray& groupNames = {});
+                     const std::vector<KitSampleEntry>& samples, const juce::StringArray& groupNames = {});
 
 // Writes a WAV file (32-bit float) whose sample (frame, channel) is `valueAt (frame, channel)`.
 void writeWav (const juce::File& file, int channels, int frames, double sampleRate,
@@ -37,7 +37,7 @@ public:
     // Writes a kit file and, for each sample, "<stem>/<id>.wav" with `frames` frames of stereo at
     // 48 kHz whose every value is `marker` + slot / 100 (slot: the id's position in the patch).
     juce::File writeKit (const juce::String& folder, const juce::String& stem, const juce::String& provider,
-                         const std::vector<KitSampleSpec>& samples, float marker, int frames = 64) const;
+                         const std::vector<KitSampleEntry>& samples, float marker, int frames = 64) const;
 
 private:
     juce::File root;
@@ -47,6 +47,6 @@ private:
 const juce::StringArray& slotIds();
 // Samples for the given slots with group = slot % 8 + 1 and gain, pan and pitch derived from the
 // slot, every value inside the patch's ranges.
-std::vector<KitSampleSpec> samplesForSlots (const std::vector<int>& slots);
+std::vector<KitSampleEntry> samplesForSlots (const std::vector<int>& slots);
 std::vector<int> allSlots();
 } // namespace tromvelix::test

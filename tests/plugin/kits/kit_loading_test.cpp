@@ -102,11 +102,11 @@ TEST_F (KitLoadingThreads, AFullKitFillsEverySlotAndSendsItsValuesInSlotOrder)
     ASSERT_EQ (lists.size(), 4u);
     for (int slot = 0; slot < 28; ++slot)
     {
-        const auto& spec = samples[static_cast<size_t> (slot)];
-        EXPECT_EQ (lists[0][slot], fileNumber (spec.group)) << slot;
-        EXPECT_EQ (lists[1][slot], fileNumber (spec.gain)) << slot;
-        EXPECT_EQ (lists[2][slot], fileNumber (spec.pan)) << slot;
-        EXPECT_EQ (lists[3][slot], fileNumber (spec.pitch)) << slot;
+        const auto& entry = samples[static_cast<size_t> (slot)];
+        EXPECT_EQ (lists[0][slot], fileNumber (entry.group)) << slot;
+        EXPECT_EQ (lists[1][slot], fileNumber (entry.gain)) << slot;
+        EXPECT_EQ (lists[2][slot], fileNumber (entry.pan)) << slot;
+        EXPECT_EQ (lists[3][slot], fileNumber (entry.pitch)) << slot;
     }
     EXPECT_EQ (manager->getCurrentIndex(), 0);
     EXPECT_EQ (manager->getNumHeldBuffers(), 28);
@@ -142,13 +142,13 @@ TEST_F (KitLoadingThreads, AMissingSampleLeavesItsSlotNeutralAndEveryOtherValueI
         EXPECT_EQ (lists[2][missing], neutral.pan);
         EXPECT_EQ (lists[3][missing], neutral.pitch);
     }
-    for (const auto& spec : samples)
+    for (const auto& entry : samples)
     {
-        const int slot = slotIds().indexOf (spec.id);
+        const int slot = slotIds().indexOf (entry.id);
         if (slot == 7)
             continue;
-        EXPECT_EQ (lists[0][slot], fileNumber (spec.group)) << slot;
-        EXPECT_EQ (lists[3][slot], fileNumber (spec.pitch)) << slot;
+        EXPECT_EQ (lists[0][slot], fileNumber (entry.group)) << slot;
+        EXPECT_EQ (lists[3][slot], fileNumber (entry.pitch)) << slot;
     }
     EXPECT_EQ (lists[1][9], 6.0f); // the patch's highest gain
     for (const auto& list : lists)
