@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include "platform/shell_folders.h"
+#include "tests/plugin/support/message_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@
 
 namespace juce
 {
-// The framework's own step of its message loop (the loop that runs for a limited time is not
-// built into plug-ins).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-
 inline void PrintTo (const File& file, std::ostream* out) { *out << '"' << file.getFullPathName() << '"'; }
 } // namespace juce
 
@@ -46,24 +43,10 @@ protected:
     }
 
     // Delivers every message already posted, then returns.
-    static void pumpMessages()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-    }
+    static void pumpMessages() { tromvelix::test::dispatchPendingMessages(); }
 
-    // Runs the message loop until `done` holds or two seconds have passed; returns `done()`.
-    static bool pumpUntil (const std::function<bool()>& done)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-        while (! done() && juce::Time::getMillisecondCounter() < deadline)
-        {
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-        return done();
-    }
+    // Runs the message loop until `done` holds or two seconds have passed; returns whether it held.
+    static bool pumpUntil (const std::function<bool()>& done) { return tromvelix::test::dispatchMessagesUntil (done); }
 
     // Makes a folder refuse new files and renames, even for an administrator where the file
     // system allows it. False when this machine offers no such lock.
