@@ -1,6 +1,7 @@
 #include "processor/plugin/custom_audio_processor.h"
 
 #include "editor/custom_audio_editor.h"
+#include "processor/constants/default_kit.h"
 #include "processor/constants/ids.h"
 #include "processor/data_folders.h"
 #include "processor/parameters/patch_enum_parameter.h"
@@ -18,7 +19,7 @@ CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& description)
 {
     // The library may not hold the default kit (nothing installed yet): then the patch stays silent
     // until a state or preset names a kit it does hold.
-    if (const auto defaultKit = kitManager.findKit ("Morrowcast", "Kit01"))
+    if (const auto defaultKit = kitManager.findKit (DefaultKit::provider, DefaultKit::name))
         kitManager.loadKit (*defaultKit);
     forEachListenedParameter ([this] (const juce::String& id) { parameters.addParameterListener (id, this); });
     sendListMessage (patchrt::messageTagHash (Ids::midiNotes.toString().toRawUTF8()), settings->getMidiNotes());

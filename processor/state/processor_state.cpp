@@ -1,13 +1,11 @@
 #include "processor/state/processor_state.h"
 
+#include "processor/constants/default_kit.h"
 #include "processor/constants/ids.h"
 #include "processor/state/decimal_number.h"
 
 namespace
 {
-// The provider a state names when it names none.
-const juce::String defaultKitProvider { "Morrowcast" };
-
 bool isParameterEntry (const juce::ValueTree& child)
 {
     return child.hasType (Ids::PARAM);
@@ -95,7 +93,7 @@ bool applyProcessorState (juce::AudioProcessorValueTreeState& parameters,
         return false;
 
     if (requestKit != nullptr)
-        requestKit (state.hasProperty (Ids::provider) ? state[Ids::provider].toString() : defaultKitProvider,
+        requestKit (state.hasProperty (Ids::provider) ? state[Ids::provider].toString() : DefaultKit::provider,
                     state[Ids::kit].toString());
 
     for (const auto* performance : Ids::performanceParameters)
