@@ -51,13 +51,22 @@ void FaderLooper::processBlock(Index n, const LooperTransport& transport, double
                                MillisecondTime blockStart)
 {
     n = std::min(n, signalSize_);
-    smoothFader(smoothed_, n, sampleRate);
-    if (runBarPhasor(phase_, n, transport, sampleRate) && n > 0) {
+    // The smoothed signal is read only by the writing.
+    if (recording())
+        smoothFader(smoothed_, n, sampleRate);
+    else
+        smoothFader(nullptr, n, sampleRate);
+    double heldPhase = 0;
+    if (phaseHeld(transport, n, heldPhase)) {
         // One phase throughout: after the first sample the cycle moves by d = 0, which leaves it
         // where it is (runCycle keeps it inside 0..1 or it is not a number).
-        runCycle(phase_, cycle_, 1);
-        std::fill(cycle_ + 1, cycle_ + n, cycle);
+        if (n > 0) {
+            phase_[0] = heldPhase;
+            runCycle(phase_, cycle_, 1);
+            std::fill(cycle_ + 1, cycle_ + n, cycle);
+        }
     } else {
+        runBarPhasor(phase_, n, transport, sampleRate);
         runCycle(phase_, cycle_, n);
     }
     const MillisecondTime nextBlock = blockStart + (1000 / sampleRate) * static_cast<double>(n);
@@ -126,14 +135,33 @@ void FaderLooper::smoothFader(double* out, uint64_t n, double sampleRate)
         const double next = y + (target - y) * coefficient;
         if (next == y) {
             // Settled: every later step returns `next` again (a zero of either sign steps to +0).
-            std::fill(out + i, out + n, next);
+            if (out != nullptr)
+                std::fill(out + i, out + n, next);
             y = next;
             break;
         }
         y = next;
-        out[i] = y;
+        if (out != nullptr)
+            out[i] = y;
     }
     smoothedFader = y;
+}
+
+bool FaderLooper::phaseHeld(const LooperTransport& transport, uint64_t n, double& phase) const
+{
+    // The two ways runBarPhasor holds one phase: no usable period (0), or a transport stopped
+    // on every sample (the phase where it stopped).
+    const double tempo = transport.tempo;
+    const double period = tempo * 8 / (transport.barRate * 480);
+    if (!(period > 0 && tempo > 0)) {
+        phase = 0;
+        return true;
+    }
+    for (uint64_t i = 0; i < n; i++)
+        if (transport.running[i] != 0)
+            return false;
+    phase = barPhase;
+    return true;
 }
 
 bool FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate)

@@ -80,8 +80,11 @@ public:
     // is then: call it before anything else writes the loop).
     const double* playbackSignal();
 
-    // Per-block steps, in the order the block runs them. Every output holds n samples.
+    // Per-block steps, in the order the block runs them. Every output holds n samples; a null
+    // out for the smoothing moves only its state.
     void smoothFader(double* out, uint64_t n, double sampleRate);
+    // True, with that phase, when runBarPhasor would put out one phase for the whole block.
+    bool phaseHeld(const LooperTransport& transport, uint64_t n, double& phase) const;
     // Returns true when every sample of the block holds one phase (the transport stopped throughout).
     bool runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate);
     void runCycle(const double* phase, double* out, uint64_t n);
@@ -121,7 +124,10 @@ private:
 template <class PlaybackAt, class Schedule>
 void FaderLooper::takeSnapshotsAt(PlaybackAt&& playbackAt, uint64_t n, double sampleRate, Schedule&& schedule)
 {
-    if (snapshotIntervalMs > 0) {
+    // Sample positions only grow through the block: when its last one is short of the next
+    // snapshot, so is every other.
+    if (snapshotIntervalMs > 0 && n > 0 &&
+        static_cast<double>(sampleCount + static_cast<int64_t>(n - 1)) >= nextSnapshot) {
         const double step = snapshotIntervalMs * sampleRate / 1000;
         for (uint64_t i = 0; i < n; i++) {
             if (static_cast<double>(sampleCount + static_cast<int64_t>(i)) >= nextSnapshot) {

@@ -33,6 +33,14 @@ public:
                           double angleFactor, double* const c[5], std::size_t n);
 
     const BiquadCoefficients& coefficients() const { return coefficients_; }
+    // Everything a later block depends on is the same in both.
+    bool sameState(const FilterSection& other) const
+    {
+        return type_ == other.type_ && updateInterval_ == other.updateInterval_ && countdown_ == other.countdown_ &&
+               lastFrequency_ == other.lastFrequency_ && lastQ_ == other.lastQ_ && lastGain_ == other.lastGain_ &&
+               lastType_ == other.lastType_ && forceUpdate_ == other.forceUpdate_ &&
+               coefficients_ == other.coefficients_;
+    }
     double lastFrequency() const { return lastFrequency_; }
     int type() const { return type_; }
 

@@ -38,6 +38,7 @@ double GroupFilterCore::highpassCutoff(double amount) { return curve(amount, 0, 
 double GroupFilterCore::lowpassCutoff(double amount) { return curve(amount, 100, 0); }
 
 void GroupFilterCore::initialize() {
+    quietBlock_.valid = false;
     filterInput = 0;
     qConstant = 0.8;
     qInput = 0;
@@ -48,6 +49,7 @@ void GroupFilterCore::initialize() {
 }
 
 void GroupFilterCore::prepare(double sampleRate, double blockSize) {
+    quietBlock_.valid = false;
     angleFactor = 6.283185307179586 / sampleRate;
     lowpass.prepare(blockSize);
     highpass.prepare(blockSize);
@@ -65,19 +67,24 @@ void GroupFilterCore::receiveFilter(double value, const EventPosition& at) {
 
 void GroupFilterCore::receiveHighpassAmount(const double* amounts, std::size_t count,
                                             const EventPosition& at) {
+    quietBlock_.valid = false;
     receiveCutoffs(highpassLine, highpassCutoff, amounts, count, at);
 }
 
 void GroupFilterCore::receiveLowpassAmount(const double* amounts, std::size_t count,
                                            const EventPosition& at) {
+    quietBlock_.valid = false;
     receiveCutoffs(lowpassLine, lowpassCutoff, amounts, count, at);
 }
 
-bool GroupFilterCore::settled() const {
-    for (const BiquadState* s : {&lowpassState[0], &lowpassState[1], &highpassState[0], &highpassState[1]})
-        if (s->x1 != 0 || s->x2 != 0 || s->y1 != 0 || s->y2 != 0)
-            return false;
-    return true;
+void GroupFilterCore::endQuietTail() {
+    BiquadState* const states[4] = {&lowpassState[0], &lowpassState[1], &highpassState[0], &highpassState[1]};
+    for (const BiquadState* s : states)
+        for (double v : {s->x1, s->x2, s->y1, s->y2})
+            if (!(std::fabs(v) < kTailFloor))
+                return;
+    for (BiquadState* s : states)
+        *s = BiquadState{};
 }
 
 namespace {
@@ -103,6 +110,7 @@ bool fillSection(FilterSection& section, const double* cutoff, double held, doub
 void GroupFilterCore::render(const double* in0, const double* in1, double* out0, double* out1,
                              double blockStart, double sampleRate, const FilterBuffers& b,
                              std::size_t n) {
+    quietBlock_.valid = false;
     double lowHeld = 0, highHeld = 0;
     const double* low = cutoffBlock(lowpassLine, b.lowpassCutoff, n, blockStart, lowHeld);
     const double* high = cutoffBlock(highpassLine, b.highpassCutoff, n, blockStart, highHeld);
@@ -134,6 +142,9 @@ void GroupFilterCore::render(const double* in0, const double* in1, double* out0,
 }
 
 void GroupFilterCore::renderSilent(double blockStart, double sampleRate, const FilterBuffers& b, std::size_t n) {
+    const FilterSection lowpassBefore = lowpass;
+    const FilterSection highpassBefore = highpass;
+    const bool linesHeld = lowpassLine.segmentCount() == 0 && highpassLine.segmentCount() == 0;
     double lowHeld = 0, highHeld = 0;
     const double* low = cutoffBlock(lowpassLine, b.lowpassCutoff, n, blockStart, lowHeld);
     const double* high = cutoffBlock(highpassLine, b.highpassCutoff, n, blockStart, highHeld);
@@ -141,6 +152,13 @@ void GroupFilterCore::renderSilent(double blockStart, double sampleRate, const F
     // only the checks' bookkeeping matters.
     fillSection(lowpass, low, lowHeld, qInput, minimumQ, sampleRate, angleFactor, nullptr, n);
     fillSection(highpass, high, highHeld, qInput, minimumQ, sampleRate, angleFactor, nullptr, n);
+    quietBlock_.valid = linesHeld && lowpass.sameState(lowpassBefore) && highpass.sameState(highpassBefore);
+    quietBlock_.lowpassCutoff = lowHeld;
+    quietBlock_.highpassCutoff = highHeld;
+    quietBlock_.q = qInput;
+    quietBlock_.minimumQ = minimumQ;
+    quietBlock_.sampleRate = sampleRate;
+    quietBlock_.n = n;
 }
 
 } // namespace patchrt

@@ -42,10 +42,32 @@ public:
 
     // True when every section state of both channels is zero: a block of silent input then
     // leaves the outputs at zero and the states as they are.
-    bool settled() const;
+    bool settled() const
+    {
+        return stateIsZero(lowpassState[0]) && stateIsZero(lowpassState[1]) && stateIsZero(highpassState[0]) &&
+               stateIsZero(highpassState[1]);
+    }
+    // After a block of silent input: a state whose every value is below kTailFloor is set to
+    // exact zero (the filter is then settled). Left alone, a 20 Hz section rings on for about ten
+    // seconds before its numbers leave the normal range, all of it some 600 dB below full scale;
+    // ended here, a group falls silent (and is skipped) within a second of its voice.
+    static constexpr double kTailFloor = 1e-30;
+    void endQuietTail();
+
     // A block of silent input on a settled filter: the cutoff lines and the coefficient checks
     // move on as render would move them; nothing is written to any output.
     void renderSilent(double blockStart, double sampleRate, const FilterBuffers& buffers, std::size_t n);
+
+    // A silent block is a function of the filter's state and the block's inputs alone. True when
+    // the last one left the state exactly as it found it and this one has the same inputs: it
+    // would do the same, so renderSilent may be left out. Any other use of the filter forgets.
+    bool repeatsQuietBlock(double sampleRate, std::size_t n) const
+    {
+        const QuietBlock& b = quietBlock_;
+        return b.valid && lowpassLine.segmentCount() == 0 && highpassLine.segmentCount() == 0 &&
+               lowpassLine.value() == b.lowpassCutoff && highpassLine.value() == b.highpassCutoff && qInput == b.q &&
+               minimumQ == b.minimumQ && sampleRate == b.sampleRate && n == b.n;
+    }
 
     static double highpassCutoff(double amount);
     static double lowpassCutoff(double amount);
@@ -61,6 +83,18 @@ public:
     FilterSection highpass;
     BiquadState lowpassState[2];
     BiquadState highpassState[2];
+
+private:
+    static bool stateIsZero(const BiquadState& s) { return s.x1 == 0 && s.x2 == 0 && s.y1 == 0 && s.y2 == 0; }
+
+    // The inputs of the last silent block that left the state as it found it.
+    struct QuietBlock {
+        bool valid = false;
+        double lowpassCutoff = 0, highpassCutoff = 0, q = 0, minimumQ = 0, sampleRate = 0;
+        std::size_t n = 0;
+    };
+
+    QuietBlock quietBlock_;
 };
 
 } // namespace patchrt

@@ -64,7 +64,8 @@ void mainpatch::GroupFilterSubpatcher::processSignals(ConstSampleArray audioInpu
 
 void mainpatch::GroupFilterSubpatcher::skipSignals(Index frameCount)
 {
-    _filter.renderSilent(static_cast<double>(_sampleCounter), _sampleRate, filterBuffers(), frameCount);
+    if (!_filter.repeatsQuietBlock(_sampleRate, frameCount))
+        _filter.renderSilent(static_cast<double>(_sampleCounter), _sampleRate, filterBuffers(), frameCount);
 }
 
 FilterBuffers mainpatch::GroupFilterSubpatcher::filterBuffers() const

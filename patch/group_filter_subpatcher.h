@@ -29,6 +29,8 @@ public:
     const GroupFilterCore& filter() const { return _filter; }
     // Every state at zero: silence in gives silence out (the main patcher then skips the block).
     bool settled() const { return _filter.settled(); }
+    // After a block whose input was silent (see GroupFilterCore::endQuietTail).
+    void endQuietTail() { _filter.endQuietTail(); }
 
 protected:
     explicit GroupFilterSubpatcher(int group) : _group(group) {}

@@ -1,5 +1,7 @@
 #include "patch/mainpatch.h"
 
+#include <algorithm>
+
 #include "patch/clock_ids.h"
 #include "patch/list_helpers.h"
 #include "patch/subpatchers.h"
@@ -169,6 +171,10 @@ void mainpatch::createSubpatchers()
     SubpatcherFrame* const ordered[kSubpatcherCount] = {p_01, p_02, p_03, p_04, p_05, p_06, p_07, p_08, p_09,
                                                         p_10, p_11, p_12, p_13, p_14, p_15, p_16, p_17, p_18,
                                                         p_19, p_20, p_21, p_22, p_23, p_24, p_25, p_26, p_27};
+    GroupVoiceSubpatcher* const voices[8] = {p_03, p_06, p_09, p_12, p_16, p_19, p_22, p_25};
+    GroupFilterSubpatcher* const filters[8] = {p_04, p_07, p_10, p_13, p_17, p_20, p_23, p_26};
+    std::copy(voices, voices + 8, _voices);
+    std::copy(filters, filters + 8, _filters);
     ParameterIndex offset = params::kCount;
     for (int i = 0; i < kSubpatcherCount; ++i) {
         SubpatcherFrame* sub = ordered[i];
@@ -240,18 +246,6 @@ void mainpatch::setCurrentTime(MillisecondTime time)
 {
     _currentTime = time;
     _sampleOffset = sampleOffsetAt(time, getEngine()->getCurrentTime(), _sampleRate, _blockSize);
-}
-
-mainpatch::GroupVoiceSubpatcher* mainpatch::voiceOfGroup(int group) const
-{
-    GroupVoiceSubpatcher* const voices[8] = {p_03, p_06, p_09, p_12, p_16, p_19, p_22, p_25};
-    return voices[group - 1];
-}
-
-mainpatch::GroupFilterSubpatcher* mainpatch::filterOfGroup(int group) const
-{
-    GroupFilterSubpatcher* const filters[8] = {p_04, p_07, p_10, p_13, p_17, p_20, p_23, p_26};
-    return filters[group - 1];
 }
 
 mainpatch::GroupGainSubpatcher* mainpatch::gainStageOfGroup(int group) const

@@ -175,8 +175,8 @@ public:
     // Subpatcher i (0 .. 26) in p_01 .. p_27 order; null before initialize.
     SubpatcherFrame* subpatcher(int i) const { return _subpatchers[i]; }
     // Group g = 1 .. 8; the master gain stage is gainStageOfGroup(0).
-    GroupVoiceSubpatcher* voiceOfGroup(int group) const;
-    GroupFilterSubpatcher* filterOfGroup(int group) const;
+    GroupVoiceSubpatcher* voiceOfGroup(int group) const { return _voices[group - 1]; }
+    GroupFilterSubpatcher* filterOfGroup(int group) const { return _filters[group - 1]; }
     GroupGainSubpatcher* gainStageOfGroup(int group) const;
 
     // Runs the setter of parameter `index` (common setter steps, then its own work) at the
@@ -241,7 +241,7 @@ public:
     void setMasterGainLeft(number v);
     void setMasterGainRight(number v);
     // Block steps of the signal routine (mainpatch_signal.cpp).
-    void groupChain(int group, SubpatcherFrame* gainStage);
+    void groupChain(int group, SubpatcherFrame* gainStage, MillisecondTime blockTime);
     void groupMeter(int group);
     void mixGroups(int firstBuffer, const SampleValue* ramp, SampleValue* out, Index n);
     // left and right null: a silent block.
@@ -341,6 +341,9 @@ public:
 
 private:
     SubpatcherFrame* _subpatchers[kSubpatcherCount] = {};
+    // The voices and filters by group, looked up several times in every block.
+    GroupVoiceSubpatcher* _voices[8] = {};
+    GroupFilterSubpatcher* _filters[8] = {};
 };
 
 } // namespace patchrt

@@ -69,26 +69,29 @@ void mainpatch::meterBlock(int meter, const SampleValue* left, const SampleValue
     }
 }
 
-void mainpatch::groupChain(int group, SubpatcherFrame* gainStage)
+void mainpatch::groupChain(int group, SubpatcherFrame* gainStage, MillisecondTime blockTime)
 {
     SampleValue** b = signal.buffers;
     GroupVoiceSubpatcher* voice = voiceOfGroup(group);
     GroupFilterSubpatcher* filter = filterOfGroup(group);
-    const bool sounds = !(voice->idle() && filter->settled());
+    const bool voiceIdle = voice->idle();
+    const bool sounds = !(voiceIdle && filter->settled());
     signal.groupSounds[group - 1] = sounds;
     if (sounds) {
         SampleValue* const voiceOut[2] = {b[SignalState::kVoiceLeft], b[SignalState::kVoiceRight]};
         const SampleValue* const filterIn[2] = {voiceOut[0], voiceOut[1]};
         SampleValue* const filterOut[2] = {b[SignalState::kFilterLeft1 + group - 1],
                                            b[SignalState::kFilterRight1 + group - 1]};
-        voice->process(nullptr, 0, voiceOut, 2, _blockSize);
-        filter->process(filterIn, 2, filterOut, 2, _blockSize);
+        voice->processBlock(blockTime, nullptr, 0, voiceOut, 2, _blockSize);
+        filter->processBlock(blockTime, filterIn, 2, filterOut, 2, _blockSize);
+        if (voiceIdle)
+            filter->endQuietTail();
     } else {
-        voice->skipSilentBlock(_blockSize);
-        filter->skipSilentBlock(_blockSize);
+        voice->skipSilentBlock(blockTime, _blockSize);
+        filter->skipSilentBlock(blockTime, _blockSize);
     }
     if (gainStage)
-        gainStage->process(nullptr, 0, nullptr, 0, _blockSize);
+        gainStage->passBlock(blockTime, _blockSize);
 }
 
 void mainpatch::groupMeter(int group)
@@ -129,7 +132,9 @@ void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index 
     // The engine never hands over more than the prepared maximum (it slices longer blocks).
     const Index n = frameCount;
     _blockSize = n;
-    setCurrentTime(getEngine()->getCurrentTime());
+    // No event is dispatched while the block runs, so the engine's time holds for all of it.
+    const MillisecondTime blockTime = getEngine()->getCurrentTime();
+    setCurrentTime(blockTime);
 
     SampleValue** b = signal.buffers;
     SampleValue* out1 = numOutputs >= 1 && audioOutput[0] ? audioOutput[0] : b[SignalState::kDiscard];
@@ -137,35 +142,35 @@ void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index 
 
     looperBlock(n);
 
-    p_01->process(nullptr, 0, nullptr, 0, n);
+    p_01->passBlock(blockTime, n);
 
     const double blockStart = static_cast<double>(signal.sampleCounter);
     bool leftDone = false, rightDone = false;
     signal.master.renderRamps(b[SignalState::kLeftRamp], b[SignalState::kRightRamp], n, blockStart, leftDone,
                               rightDone);
-    const MillisecondTime nextBlock = getEngine()->getCurrentTime() + static_cast<number>(n) * 1000 / _sampleRate;
+    const MillisecondTime nextBlock = blockTime + static_cast<number>(n) * 1000 / _sampleRate;
     if (leftDone)
         getEngine()->scheduleClockEvent(this, clockid::kMasterRampLeftDone, nextBlock);
     if (rightDone)
         getEngine()->scheduleClockEvent(this, clockid::kMasterRampRightDone, nextBlock);
 
-    p_02->process(nullptr, 0, nullptr, 0, n);
+    p_02->passBlock(blockTime, n);
 
-    groupChain(1, p_05);
-    groupChain(2, p_08);
+    groupChain(1, p_05, blockTime);
+    groupChain(2, p_08, blockTime);
     groupMeter(1);
     groupMeter(2);
-    groupChain(3, p_11);
-    groupChain(4, p_14);
-    p_15->process(nullptr, 0, nullptr, 0, n);
+    groupChain(3, p_11, blockTime);
+    groupChain(4, p_14, blockTime);
+    p_15->passBlock(blockTime, n);
     groupMeter(3);
     groupMeter(4);
-    groupChain(5, p_18);
-    groupChain(6, p_21);
+    groupChain(5, p_18, blockTime);
+    groupChain(6, p_21, blockTime);
     groupMeter(5);
     groupMeter(6);
-    groupChain(7, p_24);
-    groupChain(8, nullptr);
+    groupChain(7, p_24, blockTime);
+    groupChain(8, nullptr, blockTime);
 
     SampleValue* left = b[SignalState::kLeftOut];
     SampleValue* right = b[SignalState::kRightOut];
@@ -175,7 +180,7 @@ void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index 
     meterBlock(kMasterMeter, left, right, n);
     std::copy(right, right + n, out2);
 
-    p_27->process(nullptr, 0, nullptr, 0, n);
+    p_27->passBlock(blockTime, n);
     groupMeter(7);
     groupMeter(8);
 

@@ -61,18 +61,7 @@ void mainpatch::SubpatcherFrame::prepareToProcess(number sampleRate, Index maxBl
 void mainpatch::SubpatcherFrame::process(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput,
                                          Index numOutputs, Index frameCount)
 {
-    _blockSize = frameCount;
-    setCurrentTime(getEngine()->getCurrentTime());
-    processSignals(audioInput, numInputs, audioOutput, numOutputs, frameCount);
-    _sampleCounter += static_cast<std::int64_t>(frameCount);
-}
-
-void mainpatch::SubpatcherFrame::skipSilentBlock(Index frameCount)
-{
-    _blockSize = frameCount;
-    setCurrentTime(getEngine()->getCurrentTime());
-    skipSignals(frameCount);
-    _sampleCounter += static_cast<std::int64_t>(frameCount);
+    processBlock(getEngine()->getCurrentTime(), audioInput, numInputs, audioOutput, numOutputs, frameCount);
 }
 
 void mainpatch::SubpatcherFrame::processOutletEvent(EngineLink* sender, OutletIndex index, ParameterValue value,

@@ -36,9 +36,29 @@ public:
     void prepareToProcess(number sampleRate, Index maxBlockSize, bool force) override;
     void process(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
                  Index frameCount) override;
+    // The frame of process as the main patcher drives it, with the block's time that it read once
+    // from the engine: every subpatcher starts its block at that time, offset 0.
+    void processBlock(MillisecondTime blockTime, ConstSampleArray audioInput, Index numInputs,
+                      SampleArray audioOutput, Index numOutputs, Index frameCount)
+    {
+        beginBlock(blockTime, frameCount);
+        processSignals(audioInput, numInputs, audioOutput, numOutputs, frameCount);
+        _sampleCounter += static_cast<std::int64_t>(frameCount);
+    }
+    // The block of a stage with no signal work of its own: only its time and counter move.
+    void passBlock(MillisecondTime blockTime, Index frameCount)
+    {
+        beginBlock(blockTime, frameCount);
+        _sampleCounter += static_cast<std::int64_t>(frameCount);
+    }
     // The frame of process for a block that the main patcher found silent (see quietSignals):
     // time and counters move, the family keeps its state in step, and no output is written.
-    void skipSilentBlock(Index frameCount);
+    void skipSilentBlock(MillisecondTime blockTime, Index frameCount)
+    {
+        beginBlock(blockTime, frameCount);
+        skipSignals(frameCount);
+        _sampleCounter += static_cast<std::int64_t>(frameCount);
+    }
     void getPreset(PatcherStateInterface&) override {}
     void setPreset(MillisecondTime, PatcherStateInterface&) override {}
     DataRefIndex getNumDataRefs() override { return 0; }
@@ -111,6 +131,14 @@ protected:
     ParameterIndex _parameterOffset = 0;
 
 private:
+    // The time step to the engine's own time: offset 0 (what setCurrentTime works out for it).
+    void beginBlock(MillisecondTime blockTime, Index frameCount)
+    {
+        _blockSize = frameCount;
+        _currentTime = blockTime;
+        _sampleOffset = 0;
+    }
+
     Index _signalCapacity = 0; // samples each family buffer holds
 };
 

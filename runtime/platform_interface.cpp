@@ -55,6 +55,9 @@ void reportListError(const char* message)
 
 void printPendingListError()
 {
+    // Every drain asks; a plain read keeps the usual answer off the locked exchange.
+    if (platformInterfaceStdLib.pendingListError.load() == nullptr)
+        return;
     if (const char* message = platformInterfaceStdLib.pendingListError.exchange(nullptr))
         platformInterface->printErrorMessage(message);
 }

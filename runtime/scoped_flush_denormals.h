@@ -19,8 +19,18 @@ namespace patchrt {
 class ScopedFlushDenormals {
 public:
 #if PATCHRT_HAS_MXCSR
-    ScopedFlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushBits); }
-    ~ScopedFlushDenormals() { _mm_setcsr(saved_); }
+    // Writing MXCSR stalls the pipeline, so a mode that already flushes (as many hosts set for
+    // their audio threads) is left alone in both directions.
+    ScopedFlushDenormals() : saved_(_mm_getcsr())
+    {
+        if ((saved_ & kFlushBits) != kFlushBits)
+            _mm_setcsr(saved_ | kFlushBits);
+    }
+    ~ScopedFlushDenormals()
+    {
+        if ((saved_ & kFlushBits) != kFlushBits)
+            _mm_setcsr(saved_);
+    }
 #else
     ScopedFlushDenormals() = default;
 #endif

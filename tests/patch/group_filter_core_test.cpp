@@ -118,3 +118,50 @@ TEST(GroupFilterCore, PrepareClearsTheStatesAndForcesNewCoefficients) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace patchrt;
+
+// A burst through a 20 Hz lowpass (the longest ring), then silence, on two filters: one as the
+// main patcher runs it (endQuietTail after every silent block), one left to ring. They must agree
+// to within the tail floor on every sample, and only the first may fall silent within a second.
+TEST(GroupFilterCore, AQuietTailEndsBelowTheFloorWithinASecond) {
+    constexpr double kRate = 48000;
+    constexpr std::size_t kBlock = 64;
+    FilterRig ended(kRate, kBlock), ringing(kRate, kBlock);
+    for (FilterRig* rig : {&ended, &ringing})
+        rig->setFilter(-100);
+    std::vector<double> burst(kBlock), zero(kBlock, 0);
+    std::vector<double> a0(kBlock), a1(kBlock), b0(kBlock), b1(kBlock);
+    for (int block = 0; block < 8; ++block) {
+        for (std::size_t k = 0; k < kBlock; ++k)
+            burst[k] = std::sin(0.3 * static_cast<double>(block * 64 + static_cast<int>(k)));
+        ended.run(burst.data(), burst.data(), a0.data(), a1.data());
+        ringing.run(burst.data(), burst.data(), b0.data(), b1.data());
+    }
+    const int second = static_cast<int>(kRate / kBlock);
+    int endedAt = -1;
+    double largestDifference = 0, lastRinging = 0;
+    for (int block = 0; block < 2 * second; ++block) {
+        ended.run(zero.data(), zero.data(), a0.data(), a1.data());
+        ringing.run(zero.data(), zero.data(), b0.data(), b1.data());
+        ended.core.endQuietTail();
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            largestDifference = std::max({largestDifference, std::fabs(a0[k] - b0[k]), std::fabs(a1[k] - b1[k])});
+            if (b0[k] != 0)
+                lastRinging = std::fabs(b0[k]);
+        }
+        if (endedAt < 0 && ended.core.settled())
+            endedAt = block;
+        if (endedAt < 0)
+            ASSERT_EQ(a0, b0) << "the tail was changed before it fell below the floor";
+    }
+    EXPECT_GE(endedAt, second / 2) << "a tail well above the floor was ended";
+    EXPECT_LE(endedAt, second);
+    EXPECT_LT(largestDifference, GroupFilterCore::kTailFloor * 10);
+    EXPECT_FALSE(ringing.core.settled());
+    EXPECT_GT(lastRinging, 0.0);
+}
+
+} // namespace

@@ -131,8 +131,9 @@ TEST(OptimisedPaths, FilterMatchesThePlainSectionsOnRandomInput)
 
 TEST(OptimisedPaths, ASettledFilterSkipsSilenceWithoutLosingStep)
 {
-    // Two settled filters; one skips its silent blocks, the other renders them. A cutoff change
-    // and a ramp during the silence must leave both sections where rendering leaves them.
+    // Two settled filters; one skips its silent blocks as the main patcher does (leaving out the
+    // ones that repeat a block that changed nothing), the other renders them. Cutoff changes, a
+    // ramp, a new Q and odd block sizes during the silence must leave both where rendering does.
     const double sr = 44100;
     GroupFilterCore skip, render;
     for (GroupFilterCore* f : {&skip, &render}) {
@@ -144,8 +145,18 @@ TEST(OptimisedPaths, ASettledFilterSkipsSilenceWithoutLosingStep)
     std::vector<double> zeros(128, 0.0), out0(128), out1(128);
     double counter = 0;
     std::mt19937 rng(5);
-    for (int block = 0; block < 40; ++block) {
-        const std::size_t n = block % 4 == 3 ? 77 : 128;
+    int repeats = 0;
+    for (int block = 0; block < 60; ++block) {
+        const std::size_t n = block % 4 == 3 && block < 30 ? 77 : 128;
+        if (block == 40)
+            skip.minimumQ = render.minimumQ = 0.5;
+        if (block == 50)
+            skip.qInput = render.qInput = 2.5;
+        if (block == 55) {
+            const double amount = 80;
+            for (GroupFilterCore* f : {&skip, &render})
+                f->receiveHighpassAmount(&amount, 1, {counter, 0, sr});
+        }
         if (block == 5 || block == 20) {
             for (GroupFilterCore* f : {&skip, &render})
                 f->receiveFilter(block == 5 ? -60 : 30, {counter, 10, sr});
@@ -156,14 +167,19 @@ TEST(OptimisedPaths, ASettledFilterSkipsSilenceWithoutLosingStep)
                 f->receiveLowpassAmount(amounts, 2, {counter, 3, sr});
         }
         ASSERT_TRUE(skip.settled());
-        skip.renderSilent(counter, sr, sb.view(), n);
+        if (skip.repeatsQuietBlock(sr, n))
+            ++repeats;
+        else
+            skip.renderSilent(counter, sr, sb.view(), n);
         render.render(zeros.data(), zeros.data(), out0.data(), out1.data(), counter, sr, rb.view(), n);
         for (std::size_t k = 0; k < n; ++k)
             ASSERT_EQ(out0[k], 0.0) << k;
         counter += static_cast<double>(n);
     }
+    EXPECT_GT(repeats, 20);
+    EXPECT_TRUE(skip.lowpass.sameState(render.lowpass));
+    EXPECT_TRUE(skip.highpass.sameState(render.highpass));
     EXPECT_EQ(skip.lowpass.coefficients(), render.lowpass.coefficients());
-    EXPECT_EQ(skip.highpass.coefficients(), render.highpass.coefficients());
     EXPECT_EQ(skip.lowpassLine.value(), render.lowpassLine.value());
     // Sound after the silence: both filters give the same bits.
     std::vector<double> in = noise(rng, 128), s0(128), s1(128);
@@ -364,7 +380,7 @@ TEST(OptimisedPaths, LooperDeferredReadingMatchesThePlainSteps)
         if (block == 150)
             fast.faderMoved(0.2, 120), plain.faderMoved(0.2, 120); // and starts again
         LooperTransport transport;
-        transport.tempo = 120;
+        transport.tempo = block >= 180 && block < 190 ? 0 : 120; // no usable period for a while
         transport.barRate = 0.5;
         transport.beatTime = block * 256 * 2.0 / 44100;
         transport.running = running.data();
@@ -379,6 +395,9 @@ TEST(OptimisedPaths, LooperDeferredReadingMatchesThePlainSteps)
         plain.write(position.data(), smoothed.data(), 256, plainLoop.data(), plainLoop.size());
 
         expectSame(fast.playbackSignal(), playback.data(), 256, "playback");
+        ASSERT_EQ(fast.smoothedFader, plain.smoothedFader) << block;
+        ASSERT_TRUE(sameValue(fast.cycle, plain.cycle)) << block;
+        ASSERT_TRUE(sameValue(fast.barPhase, plain.barPhase)) << block;
         time += 256 * 1000 / 44100.0;
     }
     ASSERT_EQ(engine.clocks.size(), plainSnapshots.size());

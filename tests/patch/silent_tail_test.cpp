@@ -50,20 +50,36 @@ TEST(SilentTail, TailsReachExactZeroAndTheSilentGroupsAreSkipped)
     for (int g = 1; g <= 8; ++g)
         EXPECT_TRUE(rig.patch().signal.groupSounds[g - 1]);
 
-    // A 20 Hz lowpass rings for about ten seconds before its state flushes to zero.
+    // A 20 Hz lowpass rings longest. Its tail is ended once it lies below anything a host can
+    // hear, within a second of the voice going quiet (left to the flush alone it took ten).
     int blocks = 0;
     const int limit = static_cast<int>(30 * kRate / kBlock);
-    auto allSettled = [&] {
+    auto all = [&](auto settled) {
         for (int g = 1; g <= 8; ++g)
-            if (!groupSettled(rig, g))
+            if (!settled(g))
                 return false;
         return true;
     };
-    while (!allSettled() && blocks < limit) {
+    auto voiceIdle = [&](int g) { return rig.patch().voiceOfGroup(g)->idle(); };
+    auto groupQuiet = [&](int g) { return groupSettled(rig, g); };
+    while (!all(voiceIdle) && blocks < limit) {
         rig.runBlocks(1);
         ++blocks;
     }
+    int tailBlocks = 0;
+    float loudest = 0;
+    while (!all(groupQuiet) && blocks < limit) {
+        rig.output.clear();
+        rig.runBlocks(1);
+        ++blocks;
+        ++tailBlocks;
+        for (float v : rig.output)
+            loudest = std::max(loudest, std::fabs(v));
+    }
     ASSERT_LT(blocks, limit) << "a tail never reached exact zero";
+    EXPECT_LE(tailBlocks * kBlock, static_cast<int>(kRate)) << "the tails rang on for over a second";
+    EXPECT_GT(tailBlocks, 0);
+    EXPECT_GT(loudest, 0.0f) << "the tails were cut before they decayed";
     rig.output.clear();
     rig.runBlocks(20);
     for (int g = 1; g <= 8; ++g)
