@@ -62,10 +62,9 @@ void mainpatch::GroupFilterSubpatcher::processSignals(ConstSampleArray audioInpu
                    frameCount);
 }
 
-void mainpatch::GroupFilterSubpatcher::skipSignals(Index frameCount)
+void mainpatch::GroupFilterSubpatcher::renderSilentBlock(Index frameCount)
 {
-    if (!_filter.repeatsQuietBlock(_sampleRate, frameCount))
-        _filter.renderSilent(static_cast<double>(_sampleCounter), _sampleRate, filterBuffers(), frameCount);
+    _filter.renderSilent(static_cast<double>(_sampleCounter), _sampleRate, filterBuffers(), frameCount);
 }
 
 FilterBuffers mainpatch::GroupFilterSubpatcher::filterBuffers() const

@@ -29,6 +29,14 @@ public:
     const GroupFilterCore& filter() const { return _filter; }
     // Every state at zero: silence in gives silence out (the main patcher then skips the block).
     bool settled() const { return _filter.settled(); }
+    // The block of a settled filter with an idle voice before it: time and counter move, the
+    // cutoff lines and coefficient checks as rendering silence would leave them, no output.
+    void skipSilentBlock(MillisecondTime blockTime, Index frameCount)
+    {
+        if (!_filter.repeatsQuietBlock(_sampleRate, frameCount))
+            renderSilentBlock(frameCount);
+        passBlock(blockTime, frameCount);
+    }
     // After a block whose input was silent (see GroupFilterCore::endQuietTail).
     void endQuietTail() { _filter.endQuietTail(); }
 
@@ -39,11 +47,11 @@ protected:
     void prepareFamily(bool changed) override;
     void processSignals(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
                         Index frameCount) override;
-    void skipSignals(Index frameCount) override;
 
 private:
     EventPosition eventPosition() const;
     FilterBuffers filterBuffers() const;
+    void renderSilentBlock(Index frameCount);
 
     enum Buffer { kLowpassCutoff, kHighpassCutoff, kC0, kC1, kC2, kC3, kC4, kChannel0, kChannel1, kZero, kScratch,
                   kBufferCount };

@@ -79,32 +79,6 @@ void GroupVoiceCore::setGain(double g, const EventPosition& at) {
     aimGainLines(at);
 }
 
-namespace {
-
-bool declickAtRest(const DeclickState& s) {
-    return s.lastPosition == 0 && s.lastDifference == 0 && !(s.fadeCountdown > 0);
-}
-
-bool heldAndFinite(const RampLine& line) {
-    return line.segmentCount() == 0 && std::isfinite(line.value());
-}
-
-} // namespace
-
-bool GroupVoiceCore::idle() const {
-    return !player.playing && !player.startPending && player.startCountdown <= 0 && declickAtRest(leftDeclick) &&
-           declickAtRest(rightDeclick) && heldAndFinite(leftGain) && heldAndFinite(rightGain);
-}
-
-void GroupVoiceCore::skipIdleBlock() {
-    // A stopped player puts out zeros at position 0, which the declick takes without a jump.
-    for (DeclickState* s : {&leftDeclick, &rightDeclick}) {
-        s->lastOutput = 0;
-        s->lastPosition = 0;
-        s->lastDifference = 0;
-    }
-}
-
 void GroupVoiceCore::render(const SampleView& view, double sampleRate, double blockStart,
                             const VoiceBuffers& b, double* out0, double* out1, std::size_t n) {
     if (idle()) {

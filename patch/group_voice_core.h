@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,9 +53,21 @@ public:
     // True when a block would give zeros on both outputs and change nothing but the declick's
     // memory of its last output: no sample playing or armed, no fade running, the gain lines
     // holding finite values.
-    bool idle() const;
-    // What such a block changes, without rendering it.
-    void skipIdleBlock();
+    bool idle() const
+    {
+        return !player.playing && !player.startPending && player.startCountdown <= 0 && declickAtRest(leftDeclick) &&
+               declickAtRest(rightDeclick) && heldAndFinite(leftGain) && heldAndFinite(rightGain);
+    }
+    // What such a block changes, without rendering it: a stopped player puts out zeros at
+    // position 0, which the declick takes without a jump.
+    void skipIdleBlock()
+    {
+        for (DeclickState* s : {&leftDeclick, &rightDeclick}) {
+            s->lastOutput = 0;
+            s->lastPosition = 0;
+            s->lastDifference = 0;
+        }
+    }
 
     double globalPitch = 0;
     double groupPitch = 0;
@@ -75,6 +88,11 @@ public:
 
 private:
     void aimGainLines(const EventPosition& at);
+    static bool declickAtRest(const DeclickState& s)
+    {
+        return s.lastPosition == 0 && s.lastDifference == 0 && !(s.fadeCountdown > 0);
+    }
+    static bool heldAndFinite(const RampLine& line) { return line.segmentCount() == 0 && std::isfinite(line.value()); }
 };
 
 } // namespace patchrt

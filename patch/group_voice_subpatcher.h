@@ -36,6 +36,13 @@ public:
     const GroupVoiceCore& voice() const { return _voice; }
     // A block would give silence and change nothing that matters (the main patcher then skips it).
     bool idle() const { return _voice.idle(); }
+    // The block of an idle voice whose filter is settled (the main patcher then skips both): time
+    // and counter move, the voice's state as rendering the block would leave it, no output.
+    void skipIdleBlock(MillisecondTime blockTime, Index frameCount)
+    {
+        _voice.skipIdleBlock();
+        passBlock(blockTime, frameCount);
+    }
     std::uint64_t selectedSlot() const { return _kitSlots.getCurrent(); }
     const InterleavedAudioBuffer<float>* bufferView() const { return _bufferView.get(); }
 
@@ -45,7 +52,6 @@ protected:
     void resizeSignalBuffers(Index oldSize, Index newSize) override;
     void processSignals(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
                         Index frameCount) override;
-    void skipSignals(Index) override { _voice.skipIdleBlock(); }
 
 private:
     EventPosition eventPosition() const;

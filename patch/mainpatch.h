@@ -244,6 +244,8 @@ public:
     void groupChain(int group, SubpatcherFrame* gainStage, MillisecondTime blockTime);
     void groupMeter(int group);
     void mixGroups(int firstBuffer, const SampleValue* ramp, SampleValue* out, Index n);
+    // The groups' sum times the master gains into both outputs, and the master meter.
+    void mixMaster(SampleValue* out1, SampleValue* out2, Index n, bool gainsHeld);
     // left and right null: a silent block.
     void meterBlock(int meter, const SampleValue* left, const SampleValue* right, Index n);
     void freeSignalBuffers();

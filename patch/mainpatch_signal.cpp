@@ -10,6 +10,7 @@
 #include "runtime/resize_signal.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace patchrt {
 
@@ -87,7 +88,7 @@ void mainpatch::groupChain(int group, SubpatcherFrame* gainStage, MillisecondTim
         if (voiceIdle)
             filter->endQuietTail();
     } else {
-        voice->skipSilentBlock(blockTime, _blockSize);
+        voice->skipIdleBlock(blockTime, _blockSize);
         filter->skipSilentBlock(blockTime, _blockSize);
     }
     if (gainStage)
@@ -127,6 +128,40 @@ void mainpatch::mixGroups(int firstBuffer, const SampleValue* ramp, SampleValue*
     }
 }
 
+void mainpatch::mixMaster(SampleValue* out1, SampleValue* out2, Index n, bool gainsHeld)
+{
+    SampleValue** b = signal.buffers;
+    SampleValue* left = b[SignalState::kLeftOut];
+    SampleValue* right = b[SignalState::kRightOut];
+    const MasterOutput& master = signal.master;
+    const bool anySounds = std::find(std::begin(signal.groupSounds), std::end(signal.groupSounds), true) !=
+                           std::end(signal.groupSounds);
+    if (!anySounds && gainsHeld) {
+        // Every sample of a channel is zero times its held gain: one value for the block.
+        const SampleValue l = SampleValue(0) * master.leftRamp.value();
+        const SampleValue r = SampleValue(0) * master.rightRamp.value();
+        std::fill(out1, out1 + n, l);
+        if (l == 0 && r == 0) {
+            meterBlock(kMasterMeter, nullptr, nullptr, n); // a zero of either sign raises no peak
+        } else {
+            std::fill(left, left + n, l);
+            std::fill(right, right + n, r);
+            meterBlock(kMasterMeter, left, right, n);
+        }
+        std::fill(out2, out2 + n, r);
+        return;
+    }
+    if (gainsHeld) {
+        std::fill(b[SignalState::kLeftRamp], b[SignalState::kLeftRamp] + n, master.leftRamp.value());
+        std::fill(b[SignalState::kRightRamp], b[SignalState::kRightRamp] + n, master.rightRamp.value());
+    }
+    mixGroups(SignalState::kFilterLeft1, b[SignalState::kLeftRamp], left, n);
+    std::copy(left, left + n, out1);
+    mixGroups(SignalState::kFilterRight1, b[SignalState::kRightRamp], right, n);
+    meterBlock(kMasterMeter, left, right, n);
+    std::copy(right, right + n, out2);
+}
+
 void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index numOutputs, Index frameCount)
 {
     // The engine never hands over more than the prepared maximum (it slices longer blocks).
@@ -144,15 +179,21 @@ void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index 
 
     p_01->passBlock(blockTime, n);
 
-    const double blockStart = static_cast<double>(signal.sampleCounter);
-    bool leftDone = false, rightDone = false;
-    signal.master.renderRamps(b[SignalState::kLeftRamp], b[SignalState::kRightRamp], n, blockStart, leftDone,
-                              rightDone);
-    const MillisecondTime nextBlock = blockTime + static_cast<number>(n) * 1000 / _sampleRate;
-    if (leftDone)
-        getEngine()->scheduleClockEvent(this, clockid::kMasterRampLeftDone, nextBlock);
-    if (rightDone)
-        getEngine()->scheduleClockEvent(this, clockid::kMasterRampRightDone, nextBlock);
+    // Held master gains are written out only if some group sounds (mixMaster); a held line
+    // finishes no ramp.
+    MasterOutput& master = signal.master;
+    const bool gainsHeld = master.leftRamp.segmentCount() == 0 && master.rightRamp.segmentCount() == 0;
+    if (!gainsHeld) {
+        const double blockStart = static_cast<double>(signal.sampleCounter);
+        bool leftDone = false, rightDone = false;
+        master.renderRamps(b[SignalState::kLeftRamp], b[SignalState::kRightRamp], n, blockStart, leftDone,
+                           rightDone);
+        const MillisecondTime nextBlock = blockTime + static_cast<number>(n) * 1000 / _sampleRate;
+        if (leftDone)
+            getEngine()->scheduleClockEvent(this, clockid::kMasterRampLeftDone, nextBlock);
+        if (rightDone)
+            getEngine()->scheduleClockEvent(this, clockid::kMasterRampRightDone, nextBlock);
+    }
 
     p_02->passBlock(blockTime, n);
 
@@ -172,13 +213,7 @@ void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index 
     groupChain(7, p_24, blockTime);
     groupChain(8, nullptr, blockTime);
 
-    SampleValue* left = b[SignalState::kLeftOut];
-    SampleValue* right = b[SignalState::kRightOut];
-    mixGroups(SignalState::kFilterLeft1, b[SignalState::kLeftRamp], left, n);
-    std::copy(left, left + n, out1);
-    mixGroups(SignalState::kFilterRight1, b[SignalState::kRightRamp], right, n);
-    meterBlock(kMasterMeter, left, right, n);
-    std::copy(right, right + n, out2);
+    mixMaster(out1, out2, n, gainsHeld);
 
     p_27->passBlock(blockTime, n);
     groupMeter(7);

@@ -45,11 +45,12 @@ private:
     void append(const Segment& s);
     void compact();
 
+    // What every block looks at first, on one cache line ahead of the segment storage.
     double value_;
     double rampTimeMs_;
-    std::array<Segment, kMaxSegments> segments_{};
     std::size_t head_ = 0;
     std::size_t count_ = 0;
+    std::array<Segment, kMaxSegments> segments_{};
 };
 
 } // namespace patchrt

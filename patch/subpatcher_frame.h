@@ -51,14 +51,7 @@ public:
         beginBlock(blockTime, frameCount);
         _sampleCounter += static_cast<std::int64_t>(frameCount);
     }
-    // The frame of process for a block that the main patcher found silent (see quietSignals):
-    // time and counters move, the family keeps its state in step, and no output is written.
-    void skipSilentBlock(MillisecondTime blockTime, Index frameCount)
-    {
-        beginBlock(blockTime, frameCount);
-        skipSignals(frameCount);
-        _sampleCounter += static_cast<std::int64_t>(frameCount);
-    }
+
     void getPreset(PatcherStateInterface&) override {}
     void setPreset(MillisecondTime, PatcherStateInterface&) override {}
     DataRefIndex getNumDataRefs() override { return 0; }
@@ -116,8 +109,6 @@ protected:
     // The family's signal work for one block (the voices and filters).
     virtual void processSignals(ConstSampleArray /*audioInput*/, Index /*numInputs*/, SampleArray /*audioOutput*/,
                                 Index /*numOutputs*/, Index /*frameCount*/) {}
-    // What a silent block changes in the family's state, without its signals.
-    virtual void skipSignals(Index /*frameCount*/) {}
 
     mainpatch* _parent = nullptr;
     MillisecondTime _currentTime = 0;
