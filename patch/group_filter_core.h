@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "patch/biquad.h"
 #include "patch/filter_section.h"
@@ -44,8 +46,12 @@ public:
     // leaves the outputs at zero and the states as they are.
     bool settled() const
     {
-        return stateIsZero(lowpassState[0]) && stateIsZero(lowpassState[1]) && stateIsZero(highpassState[0]) &&
-               stateIsZero(highpassState[1]);
+        // Asked of every group in every block: the sixteen values' bits without their signs, ORed,
+        // are zero exactly when each value == 0 (a NaN has bits left), without a branch apiece.
+        std::uint64_t bits = 0;
+        for (const BiquadState* s : {&lowpassState[0], &lowpassState[1], &highpassState[0], &highpassState[1]})
+            bits |= magnitudeBits(s->x1) | magnitudeBits(s->x2) | magnitudeBits(s->y1) | magnitudeBits(s->y2);
+        return bits == 0;
     }
     // After a block of silent input: a state whose every value is below kTailFloor is set to
     // exact zero (the filter is then settled). Left alone, a 20 Hz section rings on for about ten
@@ -85,7 +91,12 @@ public:
     BiquadState highpassState[2];
 
 private:
-    static bool stateIsZero(const BiquadState& s) { return s.x1 == 0 && s.x2 == 0 && s.y1 == 0 && s.y2 == 0; }
+    static std::uint64_t magnitudeBits(double v)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits << 1;
+    }
 
     // The inputs of the last silent block that left the state as it found it.
     struct QuietBlock {
