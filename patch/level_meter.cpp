@@ -52,13 +52,7 @@ bool LevelMeter::processBlock(const double* left, const double* right, std::size
     return countBlock(n);
 }
 
-// A silent block leaves the peak as it is: max(P, |0|) is P.
-bool LevelMeter::processSilentBlock(std::size_t n) { return countBlock(n); }
-
-bool LevelMeter::countBlock(std::size_t n) {
-    countdown_ -= static_cast<std::int64_t>(n);
-    if (countdown_ > 0)
-        return false;
+bool LevelMeter::report() {
     reportValue_ = peak_;
     peak_ = 0;
     countdown_ = interval_;

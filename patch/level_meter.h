@@ -17,7 +17,7 @@ public:
     // is then in reportValue() and the running peak starts again from 0.
     bool processBlock(const double* left, const double* right, std::size_t n);
     // The same for a block of zeros on both channels: only the countdown moves.
-    bool processSilentBlock(std::size_t n);
+    bool processSilentBlock(std::size_t n) { return countBlock(n); }
     double reportValue() const { return reportValue_; }
 
     // Applies a report: scaled level v^0.2, rising at once, falling by a tenth per report.
@@ -28,7 +28,15 @@ public:
     std::int64_t interval() const { return interval_; }
 
 private:
-    bool countBlock(std::size_t n);
+    // Moves the countdown on by n; a block that takes it to zero or below reports.
+    bool countBlock(std::size_t n)
+    {
+        countdown_ -= static_cast<std::int64_t>(n);
+        if (countdown_ > 0)
+            return false;
+        return report();
+    }
+    bool report();
 
     std::int64_t interval_ = 0;
     std::int64_t countdown_ = 0;

@@ -32,10 +32,8 @@ CoreObject::CoreObject(EventHandler* handler, const PatcherFactory& makePatcher)
 
 CoreObject::~CoreObject() = default;
 
-void CoreObject::Scratch::holdAtLeast(Index channelCount, Index frameCount)
+void CoreObject::Scratch::grow(Index channelCount, Index frameCount)
 {
-    if (channelCount <= channels && frameCount <= frames)
-        return;
     channelCount = std::max(channelCount, channels);
     frameCount = std::max(frameCount, frames);
     arrays.clear();

@@ -93,8 +93,13 @@ private:
         std::vector<std::unique_ptr<double[]>> arrays;
         std::vector<double*> pointers;
 
-        // Reallocates (uncleared) only when it must grow to hold the shape.
-        void holdAtLeast(Index channelCount, Index frameCount);
+        // Reallocates (uncleared) only when it must grow to hold the shape; asked in every block.
+        void holdAtLeast(Index channelCount, Index frameCount)
+        {
+            if (channelCount > channels || frameCount > frames)
+                grow(channelCount, frameCount);
+        }
+        void grow(Index channelCount, Index frameCount);
     };
 
     void processSlices(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
