@@ -88,12 +88,19 @@ public:
             trigger(g);
     }
 
+    // Blocks as the host adapter runs them; what the patch sends is drained as the adapter's
+    // message-thread timer drains it, every 10 ms (here: of audio), and counted with the blocks.
     void run(int blocks)
     {
         float* channels[2] = {left_.data(), right_.data()};
+        const double drainEvery = 0.01 * kRate;
         for (int b = 0; b < blocks; ++b) {
             core_.process(nullptr, 0, channels, 2, blockSize_, nullptr, nullptr);
-            core_.getParameterInterface().drainEvents();
+            sinceDrain_ += static_cast<double>(blockSize_);
+            if (sinceDrain_ >= drainEvery) {
+                core_.getParameterInterface().drainEvents();
+                sinceDrain_ = 0;
+            }
         }
     }
 
@@ -169,6 +176,7 @@ private:
     int sounding_;
     std::vector<std::vector<float>> samples_;
     std::vector<float> left_, right_;
+    double sinceDrain_ = 0;
 };
 
 // Runs each contender for a quarter second of audio per round; the counters hold the figures.
