@@ -147,13 +147,18 @@ void FaderLooper::smoothFader(double* out, uint64_t n, double sampleRate)
     smoothedFader = y;
 }
 
+double FaderLooper::barPeriod(const LooperTransport& transport)
+{
+    const double tempo = transport.tempo;
+    const double period = tempo * 8 / (transport.barRate * 480);
+    return period > 0 && tempo > 0 ? period : 0;
+}
+
 bool FaderLooper::phaseHeld(const LooperTransport& transport, uint64_t n, double& phase) const
 {
     // The two ways runBarPhasor holds one phase: no usable period (0), or a transport stopped
     // on every sample (the phase where it stopped).
-    const double tempo = transport.tempo;
-    const double period = tempo * 8 / (transport.barRate * 480);
-    if (!(period > 0 && tempo > 0)) {
+    if (!barPeriod(transport)) {
         phase = 0;
         return true;
     }
@@ -167,8 +172,8 @@ bool FaderLooper::phaseHeld(const LooperTransport& transport, uint64_t n, double
 bool FaderLooper::runBarPhasor(double* out, uint64_t n, const LooperTransport& transport, double sampleRate)
 {
     const double tempo = transport.tempo;
-    const double period = tempo * 8 / (transport.barRate * 480);
-    if (!(period > 0 && tempo > 0)) {
+    const double period = barPeriod(transport);
+    if (period == 0) {
         std::fill(out, out + n, 0.0);
         return true;
     }

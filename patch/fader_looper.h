@@ -106,6 +106,8 @@ public:
     bool recording() const { return recordFlag != 1; }
 
 private:
+    // The bar phasor's period; 0 when the tempo or bar rate gives none it can use.
+    static double barPeriod(const LooperTransport& transport);
     double positionAt(double cycleValue) const { return loopFraction == 0 ? 0 : std::fmod(cycleValue, loopFraction); }
 
     Index signalSize_ = 0;
