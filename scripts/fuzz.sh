@@ -27,6 +27,9 @@ for binary in build-fuzz/fuzz_*; do
   mkdir -p "$corpus" "$findings"
   echo "== fuzz $name for ${seconds}s"
   set +e
+  # A home folder of the run's own, like every test's: nothing lands in the user's folders.
+  mkdir -p build-fuzz/home
+  HOME=$PWD/build-fuzz/home LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC \
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "tests/fuzz/corpus/$name" \

@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxext-dev libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
+  fonts-dejavu-core
 )
 # Extra groups that other scripts ask for (for example the Windows cross build).
 for extra in "$@"; do
