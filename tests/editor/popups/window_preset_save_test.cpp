@@ -1,12 +1,12 @@
 #include "tests/editor/popups/popup_fixture.h"
 
-#include <cstdlib>
-#include <tuple>
+#include <memory>
 
 #include "editor/popups/save/window_preset_overwrite.h"
 #include "editor/popups/save/window_preset_save.h"
 #include "tests/editor/support/reference_image.h"
 #include "tests/editor/support/snapshot.h"
+#include "tests/support/write_protected_folder.h"
 
 namespace tromvelix::test {
 namespace {
@@ -15,8 +15,7 @@ class PopupSaveTest : public PopupFixture {
 protected:
     void TearDown() override
     {
-        if (lockedFolder != juce::File())
-            std::ignore = std::system(("chattr -i \"" + lockedFolder.getFullPathName() + "\" 2>/dev/null").toRawUTF8());
+        lockedFolder.reset();
         PopupFixture::TearDown();
     }
 
@@ -34,17 +33,15 @@ protected:
         click(window.getConfirmButton());
     }
 
-    // Makes the user folder refuse new files and renames, even for an administrator; false where the
-    // file system offers no such lock.
+    // Makes the user folder refuse new files and renames on this thread until the test ends, also
+    // when the tests run as root; false when the lock does not hold here.
     bool lockUserFolder()
     {
-        if (std::system(("chattr +i \"" + user.getFullPathName() + "\" 2>/dev/null").toRawUTF8()) != 0)
-            return false;
-        lockedFolder = user;
-        return !user.getChildFile("probe").create().wasOk();
+        lockedFolder = std::make_unique<WriteProtectedFolder>(user.getFullPathName().toStdString());
+        return lockedFolder->refusesWrites();
     }
 
-    juce::File lockedFolder;
+    std::unique_ptr<WriteProtectedFolder> lockedFolder;
 };
 
 TEST_F(PopupSaveTest, SavesUntitledSelectsItAndCloses)
@@ -145,8 +142,7 @@ TEST_F(PopupSaveTest, AFailedOverwriteKeepsTheOldFileAndTheCurrentPreset)
     const auto target = makePreset(user.getChildFile("Target.preset"), -30.0f);
     rig->selectPreset(current);
     const auto before = target.loadFileAsString();
-    if (!lockUserFolder())
-        GTEST_SKIP() << "this file system cannot lock a folder against an administrator";
+    ASSERT_TRUE(lockUserFolder());
 
     setGain(-3.0f);
     saveAs("Target");

@@ -182,8 +182,7 @@ TEST_F (PresetControllerTest, FailedOrRefusedSaveLeavesTheOldFileWhole)
     EXPECT_FALSE (rig->savePreset (userFolder));
     EXPECT_FALSE (rig->savePreset (juce::File()));
 
-    if (! lockFolder (userFolder))
-        GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+    ASSERT_TRUE (lockFolder (userFolder));
     EXPECT_FALSE (rig->savePreset (target));
     EXPECT_EQ (target.loadFileAsString(), old);
     EXPECT_EQ (userFolder.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1);

@@ -121,8 +121,7 @@ TEST_F (PluginSettingsTest, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
     writeSettings ("not XML");
     auto settings = std::make_unique<SettingsShare>();
     (*settings)->getTree().setProperty ("theme", true, nullptr);
-    if (! lockFolder (settingsFile.getParentDirectory()))
-        GTEST_SKIP() << "this machine cannot make a folder refuse writes";
+    ASSERT_TRUE (lockFolder (settingsFile.getParentDirectory()));
     EXPECT_FALSE ((*settings)->save());
     settings.reset();
     EXPECT_EQ (settingsFile.loadFileAsString(), "not XML");

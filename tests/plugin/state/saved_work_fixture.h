@@ -4,13 +4,14 @@
 
 #include "platform/shell_folders.h"
 #include "tests/plugin/support/message_loop.h"
+#include "tests/support/write_protected_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
-#include <tuple>
+#include <vector>
 
 namespace juce
 {
@@ -36,8 +37,8 @@ protected:
     void TearDown() override
     {
         pumpMessages();
-        for (auto& folder : lockedFolders)
-            unlockFolder (folder);
+        while (! lockedFolders.empty())
+            lockedFolders.pop_back();
         clearShellFolderOverridesForTests();
         root.deleteRecursively();
     }
@@ -48,35 +49,15 @@ protected:
     // Runs the message loop until `done` holds or two seconds have passed; returns whether it held.
     static bool pumpUntil (const std::function<bool()>& done) { return tromvelix::test::dispatchMessagesUntil (done); }
 
-    // Makes a folder refuse new files and renames, even for an administrator where the file
-    // system allows it. False when this machine offers no such lock.
+    // Makes a folder refuse new files and renames on this thread until the test ends, also when the
+    // tests run as root. False when the lock does not hold here.
     bool lockFolder (const juce::File& folder)
     {
-        const auto command = "chattr +i \"" + folder.getFullPathName() + "\" 2>/dev/null";
-        if (std::system (command.toRawUTF8()) == 0)
-            lockedFolders.add (folder);
-        else
-            folder.setReadOnly (true);
-
-        const auto probe = folder.getChildFile ("probe");
-        if (probe.create().wasOk())
-        {
-            probe.deleteFile();
-            unlockFolder (folder);
-            return false;
-        }
-        lockedFolders.addIfNotAlreadyThere (folder);
-        return true;
-    }
-
-    static void unlockFolder (const juce::File& folder)
-    {
-        const auto command = "chattr -i \"" + folder.getFullPathName() + "\" 2>/dev/null";
-        std::ignore = std::system (command.toRawUTF8());
-        folder.setReadOnly (false);
+        lockedFolders.push_back (std::make_unique<tromvelix::test::WriteProtectedFolder> (folder.getFullPathName().toStdString()));
+        return lockedFolders.back()->refusesWrites();
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::File root, userBase, machineBase;
-    juce::Array<juce::File> lockedFolders;
+    std::vector<std::unique_ptr<tromvelix::test::WriteProtectedFolder>> lockedFolders;
 };
