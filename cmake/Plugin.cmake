@@ -95,9 +95,11 @@ endif()
 # time because hosting support must not end up inside the plug-in binaries.
 juce_add_console_app(tromvelix_test_host PRODUCT_NAME "Tromvelix Test Host")
 file(GLOB TROMVELIX_TEST_HOST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
-# The screenshot command reads windows back and finds the plug-in's settings file as it does.
+# The screenshot command reads windows back, gives the plug-in a home folder of its own and finds
+# the plug-in's settings file there as the plug-in does.
 target_sources(tromvelix_test_host PRIVATE ${TROMVELIX_TEST_HOST_SOURCES}
   ${PROJECT_SOURCE_DIR}/platform/capture/window_capture.cpp
+  ${PROJECT_SOURCE_DIR}/platform/host/process_home.cpp
   ${PROJECT_SOURCE_DIR}/platform/shell_folders.cpp)
 target_include_directories(tromvelix_test_host PRIVATE
   ${PROJECT_SOURCE_DIR}

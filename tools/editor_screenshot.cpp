@@ -2,11 +2,13 @@
 #include "tools/parameter_lookup.h"
 
 #include "platform/capture/window_capture.h"
+#include "platform/host/process_home.h"
 #include "platform/shell_folders.h"
 #include "tools/plugin_loader.h"
 #include "tools/script_play_head.h"
 
 #include <atomic>
+#include <filesystem>
 #include <set>
 #include <cmath>
 #include <thread>
@@ -24,15 +26,28 @@ constexpr int blockSize = 480;
 // One fader sweep up and down.
 constexpr double sweepSeconds = 1.2;
 
-// Writes the plug-in's settings file for the run and puts the previous one back afterwards.
+// Gives the plug-in a settings file with the run's theme and size. The file lies in a home folder
+// of the run's own, so the user's settings are never written, not even for a moment. Where the
+// platform cannot move one process's home folder (Windows), the user's file is replaced for the
+// run and put back afterwards.
 class SettingsFileForRun
 {
 public:
     SettingsFileForRun (const ScreenshotSettings& settings)
-        : file (getShellFolder (ShellFolder::userApplicationData)
-                    .getChildFile ("Glorvantide").getChildFile ("Tromvelix").getChildFile ("settings.xml"))
     {
-        hadFile = file.existsAsFile() && file.loadFileAsData (previous);
+        std::error_code ignored;
+        const juce::File temporary (juce::String (std::filesystem::temp_directory_path (ignored).string()));
+        home = temporary.getNonexistentChildFile ("tromvelix-screenshot-home", {}, false);
+        if (home.createDirectory() && moveProcessHomeFolder (home))
+            movedHome = true;
+        else
+            home.deleteRecursively();
+
+        file = getShellFolder (ShellFolder::userApplicationData)
+                   .getChildFile ("Glorvantide").getChildFile ("Tromvelix").getChildFile ("settings.xml");
+        if (! movedHome)
+            hadFile = file.existsAsFile() && file.loadFileAsData (previous);
+
         juce::XmlElement xml ("SETTINGS");
         xml.setAttribute ("theme", settings.bright ? 1 : 0);
         xml.setAttribute ("windowWidth", settings.width);
@@ -43,14 +58,20 @@ public:
 
     ~SettingsFileForRun()
     {
-        if (hadFile)
+        if (movedHome)
+        {
+            restoreProcessHomeFolder();
+            home.deleteRecursively();
+        }
+        else if (hadFile)
             file.replaceWithData (previous.getData(), previous.getSize());
         else
             file.deleteFile();
     }
 
 private:
-    juce::File file;
+    juce::File home, file;
+    bool movedHome = false;
     juce::MemoryBlock previous;
     bool hadFile = false;
 };

@@ -4,8 +4,9 @@
 
 // Opens a plug-in binary's editor in a real desktop window at a given size and theme, plays the
 // patch for a moment with the fader sweeping (so lanes fire and LEDs light), and writes what the
-// window shows as a PNG. The theme and size reach the plug-in through its settings file, which is
-// put back as it was afterwards. Message thread; the patch plays on a thread of its own.
+// window shows as a PNG. The theme and size reach the plug-in through a settings file in a home
+// folder of the run's own, leaving the user's settings alone. Message thread; the patch plays on a
+// thread of its own.
 struct ScreenshotSettings
 {
     juce::File output;
