@@ -3,12 +3,15 @@
 #include <cmath>
 #include <new>
 
+std::atomic<int> KitSampleBuffer::blocksAlive { 0 };
+
 KitSampleBuffer::KitSampleBuffer (int numChannels, juce::int64 numFrames, double rate)
     : data (new float[static_cast<size_t> (numChannels * numFrames)]),
       channels (numChannels),
       frames (numFrames),
       sampleRate (rate)
 {
+    blocksAlive.fetch_add (1);
 }
 
 KitSampleBuffer::~KitSampleBuffer()
@@ -75,6 +78,8 @@ void KitSampleBuffer::holdIn (std::shared_ptr<std::atomic<int>> held)
 
 void KitSampleBuffer::giveBack()
 {
+    if (data != nullptr)
+        blocksAlive.fetch_sub (1);
     data.reset();
     if (heldIn != nullptr)
     {

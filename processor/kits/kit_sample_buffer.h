@@ -47,6 +47,10 @@ public:
     // Frees the block and takes it out of its counter; later calls do nothing.
     void giveBack();
 
+    // Blocks made and not yet freed, by every kit manager in the process: zero once every engine
+    // and manager is gone, or a block leaked. For leak checks that do without a leak detector.
+    static int getNumBlocksAlive() { return blocksAlive.load(); }
+
 private:
     KitSampleBuffer (int channels, juce::int64 frames, double sampleRate);
 
@@ -55,4 +59,6 @@ private:
     juce::int64 frames;
     double sampleRate;
     std::shared_ptr<std::atomic<int>> heldIn;
+
+    static std::atomic<int> blocksAlive;
 };

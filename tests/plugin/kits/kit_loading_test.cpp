@@ -1,4 +1,5 @@
 #include "processor/kits/kit_manager.h"
+#include "processor/kits/kit_sample_buffer.h"
 #include "processor/kits/kit_sample_values.h"
 #include "tests/plugin/kits/kit_engine_rig.h"
 #include "tests/plugin/kits/kit_library_folder.h"
@@ -265,8 +266,10 @@ TEST_F (KitLoadingThreads, BuffersStillHeldByTheEngineAreFreedWithIt)
 
 TEST_F (KitLoadingThreads, DestroyingEverythingInTheMiddleOfALoadLeaksNothing)
 {
-    // Checked by the leak sanitizer in the sanitizer build: buffers queued, bound and half read.
+    // Buffers queued, bound and half read must all be freed; the leak sanitizer also checks the
+    // rest of what was allocated in the sanitizer build.
     library.writeKit ("A", "Long", "Morrowcast", samplesForSlots (allSlots()), 0.1f, 48000);
+    const auto blocksBefore = KitSampleBuffer::getNumBlocksAlive();
     for (const int heldBeforeStop : { 1, 5, 12 })
     {
         auto engine = std::make_unique<KitEngineRig>();
@@ -276,6 +279,7 @@ TEST_F (KitLoadingThreads, DestroyingEverythingInTheMiddleOfALoadLeaksNothing)
             std::this_thread::yield();
         manager.reset();
         engine.reset();
+        EXPECT_EQ (KitSampleBuffer::getNumBlocksAlive(), blocksBefore) << "stopped with " << heldBeforeStop << " held";
     }
 }
 
