@@ -1,15 +1,48 @@
 #!/usr/bin/env bash
-# Runs every test: the plain libraries and the plug-ins natively, the plain libraries again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, their threaded tests under ThreadSanitizer, and
-# the Windows build under Wine where it exists.
+# Runs every test: the plain libraries and the plug-ins natively, the plain libraries and the
+# plug-in and editor suites again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# threaded tests of every suite under ThreadSanitizer, the fuzz targets briefly, and the Windows
+# build under Wine where it exists. Each stage builds only what it runs; the time of each stage is
+# printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+stage_names=()
+stage_seconds=()
+stage_name=""
+stage_start=0
+stage() {
+  end_stage
+  stage_name=$1
+  stage_start=$SECONDS
+  echo "== $stage_name"
+}
+end_stage() {
+  if [ -n "$stage_name" ]; then
+    stage_names+=("$stage_name")
+    stage_seconds+=($((SECONDS - stage_start)))
+    stage_name=""
+  fi
+}
+report_times() {
+  local status=$?
+  end_stage
+  echo "== stage times"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '%6d s  %s\n' "${stage_seconds[$i]}" "${stage_names[$i]}"
+  done
+  printf '%6d s  in all\n' "$SECONDS"
+  return $status
+}
+trap report_times EXIT
+
+stage "dependencies"
 scripts/install-deps.sh --scanners --display --fuzz
 
-echo "== native build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+stage "native build and tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROMVELIX_TESTS=ON -DTROMVELIX_BENCHMARKS=ON >/dev/null
 cmake --build build -j "$jobs"
 # The default kit where the plug-in looks for it, as the install command puts it: the test host's
 # fader sweep must then sound, natively and under Wine.
@@ -17,14 +50,17 @@ scripts/install-kit.sh
 cmake build -DTROMVELIX_EXPECT_KIT_AUDIO=ON >/dev/null
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== sanitizer build and tests (runtime and patch)"
+stage "sanitizer build and tests (runtime, patch, kit generator, plug-in, editor)"
+# The suites only: the tests that drive the plug-in binaries through the test host or the
+# scanners run natively (labels "host" and "scanner").
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_SANITIZE=ON \
-  -DTROMVELIX_PLUGIN=OFF -DTROMVELIX_BENCHMARKS=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs"
+  -DTROMVELIX_BENCHMARKS=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs" \
+  --target runtime_tests patch_tests kit_generator_tests plugin_tests editor_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize -LE 'host|scanner' --output-on-failure -j "$jobs"
 
-echo "== ThreadSanitizer build and the threaded tests (runtime, patch, processor, editor)"
+stage "ThreadSanitizer build and the threaded tests (runtime, patch, processor, editor)"
 # Built with clang: the queues' headers tell ThreadSanitizer about their fences only where the
 # compiler reports the sanitizer through __has_feature, which GCC 12 does not. Only the suites that
 # hold threaded tests are built; "threads" labels the tests that run threads against each other
@@ -34,10 +70,10 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=
 cmake --build build-tsan -j "$jobs" --target runtime_tests patch_tests plugin_tests editor_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
 
-echo "== fuzz targets, a short bounded run each (scripts/fuzz.sh SECONDS runs them longer)"
-scripts/fuzz.sh 20
+stage "fuzz targets, a short bounded run each (scripts/fuzz.sh SECONDS runs them longer)"
+FUZZ_BUILD_JOBS=$jobs scripts/fuzz.sh 20
 
 if [ -x scripts/test-windows.sh ]; then
-  echo "== Windows cross build and tests under Wine"
+  stage "Windows cross build and tests under Wine"
   scripts/test-windows.sh
 fi
