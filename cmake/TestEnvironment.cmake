@@ -18,6 +18,13 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT EXISTS ${TROMVELIX_TEST_FONT_DIR}/DejaVuSans
                   "tests that draw text will not match their references")
 endif()
 
+# Each configure starts the home folders afresh, so that nothing an earlier run left there (a
+# settings file, presets) decides a test's outcome.
+function(tromvelix_fresh_test_home home)
+  file(REMOVE_RECURSE ${home})
+  file(MAKE_DIRECTORY ${home})
+endfunction()
+
 function(tromvelix_test_environment out home)
   set(${out}
     HOME=${home}
@@ -41,6 +48,7 @@ function(tromvelix_apply_test_environment_here)
   # Tests added with add_test: the environment goes first so that a test's own entries win.
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test ${tests})
+    tromvelix_fresh_test_home(${home_root}/${test})
     tromvelix_test_environment(environment ${home_root}/${test})
     get_property(own TEST ${test} PROPERTY ENVIRONMENT)
     set_property(TEST ${test} PROPERTY ENVIRONMENT ${environment} ${own})
@@ -57,6 +65,7 @@ function(tromvelix_apply_test_environment_here)
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "EXECUTABLE")
+        tromvelix_fresh_test_home(${home_root}/${target})
         tromvelix_test_environment(environment ${home_root}/${target})
         string(APPEND script
           "if(DEFINED ${target}_TESTS)\n"
