@@ -6,9 +6,12 @@
 
 namespace
 {
+// The parameter tree connects a parameter to every child of the root that names it by "id",
+// whatever the child's type, and the last such child sets the value; so every one of them is held
+// to the rules, not only those called "PARAM".
 bool isParameterEntry (const juce::ValueTree& child)
 {
-    return child.hasType (Ids::PARAM);
+    return child.hasProperty (Ids::id);
 }
 
 bool namesEntry (const juce::ValueTree& tree, const juce::String& id)
