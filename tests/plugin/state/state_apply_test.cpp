@@ -90,6 +90,16 @@ TEST_F (StateApplyTest, NewInstanceRestoresEveryStoredValueAndTheKitButKeepsTheP
 
 TEST_F (StateApplyTest, PerformanceControlsInAStateAreIgnored)
 {
+    // Not even for a moment: a fader that moves plays notes.
+    struct MoveCounter : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++moves; }
+        void parameterGestureChanged (int, bool) override {}
+        int moves = 0;
+    } counter;
+    for (const auto* id : { "Fader", "Looper Enable", "Looper Bars" })
+        target.parameters.getParameter (id)->addListener (&counter);
+
     // The parameter tree reads an entry of any element name that names a parameter.
     for (const auto* element : { "PARAM", "X" })
     {
@@ -103,6 +113,9 @@ TEST_F (StateApplyTest, PerformanceControlsInAStateAreIgnored)
         EXPECT_EQ (target.valueOf ("Looper Enable"), 1.0f);
         EXPECT_EQ (target.valueOf ("Looper Bars"), 3.0f);
     }
+    EXPECT_EQ (counter.moves, 0);
+    for (const auto* id : { "Fader", "Looper Enable", "Looper Bars" })
+        target.parameters.getParameter (id)->removeListener (&counter);
     EXPECT_EQ (capturedIds (target), storedIds);
 }
 
