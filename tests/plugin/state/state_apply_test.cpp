@@ -119,6 +119,24 @@ TEST_F (StateApplyTest, PerformanceControlsInAStateAreIgnored)
     EXPECT_EQ (capturedIds (target), storedIds);
 }
 
+TEST_F (StateApplyTest, AnEntryOfAnotherNameSetsItsParameterAndLaterCapturesStoreItAsParam)
+{
+    ASSERT_TRUE (target.applyState (stateFromBlob (blobOf (stateText ("  <PARAM id=\"Gain\" value=\"-13.0\"/>\r\n"
+                                                                      "  <X id=\"Gain\" value=\"999\"/>\r\n")))));
+    EXPECT_EQ (target.valueOf ("Gain"), 6.0f); // the last entry, constrained
+    target.set ("Gain", -20.0f);
+    juce::ValueTree lastParam;
+    for (const auto& child : target.captureState())
+        if (child["id"].toString() == "Gain" && child.hasType ("PARAM"))
+            lastParam = child;
+    ASSERT_TRUE (lastParam.isValid());
+    EXPECT_EQ ((float) lastParam["value"], -20.0f);
+
+    SmallParameterProcessor again;
+    ASSERT_TRUE (again.applyState (target.captureState()));
+    EXPECT_EQ (again.valueOf ("Gain"), -20.0f);
+}
+
 TEST_F (StateApplyTest, ParametersAStateLeavesOutKeepTheirValues)
 {
     ASSERT_TRUE (target.applyState (stateFromBlob (blobOf (stateText ("  <PARAM id=\"Gain\" value=\"-51.0\"/>\r\n")))));
