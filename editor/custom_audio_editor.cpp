@@ -125,7 +125,7 @@ CustomAudioEditor::CustomAudioEditor(CustomAudioProcessor& owner)
       looperLed(requireParameter(owner, "Looper Enable")),
       looperBarsLeds(makeChoiceLeds(owner, "Looper Bars", 5))
 {
-    collectQuantizeSwitches();
+    quantizeParameter = processor.getValueTreeState().getParameter(Ids::Quantize.toString());
     processor.addListener(this);
 
     settingsButton.onClick = [this] { windowManager.show(WindowManager::settings); };
@@ -186,29 +186,6 @@ juce::Rectangle<int> CustomAudioEditor::openingSize(const juce::var& storedWidth
 juce::RangedAudioParameter& CustomAudioEditor::parameter(const juce::String& id)
 {
     return requireParameter(processor, id);
-}
-
-void CustomAudioEditor::collectQuantizeSwitches()
-{
-    quantizeParameter = processor.getValueTreeState().getParameter(Ids::Quantize.toString());
-    if (quantizeParameter == nullptr)
-        return;
-    // Each switch selects the choice its name ends in: "Quant_8n" selects "8n", "Quant_Off" "Off".
-    const int choices = quantizeParameter->getNumSteps();
-    for (size_t s = 0; s < quantizeSwitches.size(); ++s) {
-        const auto id = Ids::quantizeSwitches[s]->toString();
-        auto* switchParameter = processor.getValueTreeState().getParameter(id);
-        if (switchParameter == nullptr)
-            continue;
-        const auto choiceName = id.fromFirstOccurrenceOf("Quant_", false, false);
-        for (int choice = 0; choice < choices; ++choice) {
-            const float value = quantizeParameter->convertTo0to1(static_cast<float>(choice));
-            if (quantizeParameter->getText(value, 64) == choiceName) {
-                quantizeSwitches[s] = {switchParameter->getParameterIndex(), value};
-                break;
-            }
-        }
-    }
 }
 
 void CustomAudioEditor::initialiseLayout()
@@ -414,14 +391,7 @@ void CustomAudioEditor::handlePatchMessage(const patchrt::MessageEvent& event)
     }
 }
 
-void CustomAudioEditor::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex, float newValue)
+void CustomAudioEditor::audioProcessorParameterChanged(juce::AudioProcessor*, int, float)
 {
-    if (newValue == 0.0f || quantizeParameter == nullptr)
-        return;
-    for (const auto& quantizeSwitch : quantizeSwitches) {
-        if (quantizeSwitch.parameterIndex == parameterIndex) {
-            quantizeParameter->setValueNotifyingHost(quantizeSwitch.quantizeValue);
-            return;
-        }
-    }
+    // The processor turns the quantize switches into a "Quantize" choice, window or not.
 }

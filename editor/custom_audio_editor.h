@@ -25,7 +25,8 @@
 // scaled uniformly to the window; a theme bitmap and a vector overlay behind it print the panel.
 // It turns the patch's "Trig" and "GroupRms" messages into LED flashes and levels, shows a hint
 // while a quantize grid is chosen and the host is stopped, follows the settings' "theme", stores
-// its size in the settings, and turns the host's eight quantize switches into a "Quantize" choice.
+// its size in the settings; the processor turns the host's eight quantize switches into a
+// "Quantize" choice.
 // A pop-up layer on top of the content carries the pop-up windows.
 // Message thread, except audioProcessorParameterChanged, which runs on whichever thread changes a
 // parameter (the audio thread during automation) and neither locks nor allocates.
@@ -85,7 +86,6 @@ private:
     void timerCallback() override;
     void initialiseLayout();
     juce::RangedAudioParameter& parameter(const juce::String& id);
-    void collectQuantizeSwitches();
     template <typename Function>
     void forEachLed(Function&& function);
 
@@ -133,14 +133,6 @@ private:
     juce::AffineTransform scaleTransform;
     CommonButtonTransparent settingsButton;
     juce::Label hintLabel;
-
-    // The quantize switches by host parameter index, with the "Quantize" value each selects:
-    // filled on construction, read-only while the editor lives.
-    struct QuantizeSwitch {
-        int parameterIndex = -1;
-        float quantizeValue = 0.0f;
-    };
-    std::array<QuantizeSwitch, 8> quantizeSwitches{};
     juce::RangedAudioParameter* quantizeParameter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomAudioEditor)

@@ -233,7 +233,7 @@ ParameterEventInterface* Engine::createParameterInterface(std::int32_t type, Eve
     std::shared_ptr<ParameterEventInterfaceImpl> impl;
     // What the engine hands out has one producer at a time (whoever runs the
     // engine) and goes through storage made here, never grown on the audio thread.
-    auto fromEngine = std::make_unique<BoundedEventQueue<EventVariant>>(
+    auto fromEngine = std::make_unique<BoundedEventQueue<OutgoingEvent>>(
         ParameterInterfaceAsyncImpl<ShadowValue>::outgoingCapacity);
     if (type == 0) {
         auto toEngine = std::make_unique<SingleProducerEventQueue<EventVariant>>();

@@ -112,6 +112,7 @@ juce::ValueTree CustomAudioProcessor::captureState()
 
 void CustomAudioProcessor::applyState (const juce::ValueTree& state)
 {
+    quantizeSwitches.beginStateApply();
     applyProcessorState (parameters, undoManager, state,
                          [this] (const juce::String& provider, const juce::String& kitName)
                          {
@@ -120,9 +121,11 @@ void CustomAudioProcessor::applyState (const juce::ValueTree& state)
                                  kitManager.loadKit (*kit);
                              return kit.has_value();
                          });
+    quantizeSwitches.endStateApply (state.getChildWithProperty (Ids::id, Ids::Quantize.toString()).isValid());
 }
 
-void CustomAudioProcessor::parameterChanged (const juce::String&, float)
+void CustomAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     markDirty();
+    quantizeSwitches.switchChanged (parameterID, newValue);
 }

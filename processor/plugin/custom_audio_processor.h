@@ -2,14 +2,15 @@
 
 #include "processor/adapter/patch_audio_processor.h"
 #include "processor/kits/kit_manager.h"
+#include "processor/parameters/quantize_switches.h"
 #include "processor/presets/preset_ui_controller.h"
 #include "processor/settings/plugin_settings.h"
 
 #include <atomic>
 
 // The plug-in instance the framework's wrappers create: the host adapter plus the 62 host
-// parameters (the patch's 54 in patch order, then the eight quantize switches) with their undo
-// manager, the preset-controller role, the kit library with its loading thread and a share of the
+// parameters (the patch's 54 in patch order, then the eight quantize switches, which it turns into
+// "Quantize" choices) with their undo manager, the preset-controller role, the kit library with its loading thread and a share of the
 // settings store. Constructed and
 // destroyed on the host's creating thread (the message thread as a rule); processBlock runs on
 // the audio thread and touches only the host-playing flag of its own; parameterChanged runs on
@@ -48,6 +49,7 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     KitManager& getKitManager() noexcept { return kitManager; }
     PluginSettings& getSettings() noexcept { return *settings; }
+    QuantizeSwitches& getQuantizeSwitches() noexcept { return quantizeSwitches; }
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (patchrt::CoreObject& core);
@@ -61,6 +63,7 @@ private:
     KitManager kitManager;
     std::atomic<bool> hostPlaying { false };
     juce::SharedResourcePointer<PluginSettings> settings;
+    QuantizeSwitches quantizeSwitches { parameters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomAudioProcessor)
 };

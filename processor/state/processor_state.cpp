@@ -6,9 +6,12 @@
 
 namespace
 {
+// The parameter tree connects a parameter to every child of the root that names it by "id",
+// whatever the child's type, and the last such child sets the value; so every one of them is held
+// to the rules, not only those called "PARAM".
 bool isParameterEntry (const juce::ValueTree& child)
 {
-    return child.hasType (Ids::PARAM);
+    return child.hasProperty (Ids::id);
 }
 
 bool namesEntry (const juce::ValueTree& tree, const juce::String& id)
@@ -113,6 +116,26 @@ bool applyProcessorState (juce::AudioProcessorValueTreeState& parameters,
         }
         if (! found)
             copy.appendChild (juce::ValueTree (Ids::PARAM, { { Ids::id, id }, { Ids::value, value } }), nullptr);
+    }
+
+    // The value a parameter takes comes from the last entry naming it. When that entry is not a
+    // "PARAM", the parameter would stay tied to it and later captures would store the parameter
+    // under that other name; a "PARAM" with the same content placed after it keeps the format.
+    for (auto* p : parameters.processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr || parameters.getParameter (ranged->paramID) != ranged)
+            continue;
+        juce::ValueTree last;
+        for (const auto& child : copy)
+            if (isParameterEntry (child) && child[Ids::id].toString() == ranged->paramID)
+                last = child;
+        if (! last.isValid() || last.hasType (Ids::PARAM))
+            continue;
+        juce::ValueTree entry (Ids::PARAM, { { Ids::id, ranged->paramID } });
+        if (last.hasProperty (Ids::value))
+            entry.setProperty (Ids::value, last[Ids::value], nullptr);
+        copy.appendChild (entry, nullptr);
     }
 
     // The tree would give a parameter it does not name its default; a state that leaves a

@@ -1,5 +1,7 @@
 #include "processor/state/tree_text.h"
 
+#include "platform/file_replacement.h"
+
 #include <cstring>
 
 #include <set>
@@ -97,20 +99,72 @@ std::string withoutProcessingInstructions (const std::string& text)
     return kept;
 }
 
-// The bytes as UTF-8 text. A hand-written file's byte-order mark is honoured: UTF-16 is converted
-// and a UTF-8 mark dropped. What the conversion makes of a broken UTF-16 text is still checked as
-// UTF-8 afterwards.
-std::string utf8TextOf (const char* bytes, size_t size, TreeTextRules rules)
+void appendUtf8 (std::string& text, juce::uint32 code)
 {
-    if (rules == TreeTextRules::handWritten)
+    if (code < 0x80)
+        text += (char) code;
+    else if (code < 0x800)
     {
-        const auto* b = reinterpret_cast<const unsigned char*> (bytes);
-        const bool utf16 = size >= 2 && ((b[0] == 0xff && b[1] == 0xfe) || (b[0] == 0xfe && b[1] == 0xff));
-        if (utf16)
-            return juce::String::createStringFromData (bytes, (int) size).toStdString();
-        if (size >= 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf)
-            return std::string (bytes + 3, size - 3);
+        text += (char) (0xc0 | (code >> 6));
+        text += (char) (0x80 | (code & 0x3f));
     }
+    else if (code < 0x10000)
+    {
+        text += (char) (0xe0 | (code >> 12));
+        text += (char) (0x80 | ((code >> 6) & 0x3f));
+        text += (char) (0x80 | (code & 0x3f));
+    }
+    else
+    {
+        text += (char) (0xf0 | (code >> 18));
+        text += (char) (0x80 | ((code >> 12) & 0x3f));
+        text += (char) (0x80 | ((code >> 6) & 0x3f));
+        text += (char) (0x80 | (code & 0x3f));
+    }
+}
+
+// UTF-16 after its mark, as UTF-8. A surrogate pair becomes the one character it stands for (the
+// framework's conversion would keep the two halves apart); a lone half, or a final odd byte, is
+// kept as bytes that the UTF-8 check refuses.
+std::string utf8OfUtf16 (const unsigned char* bytes, size_t size, bool bigEndian)
+{
+    std::string text;
+    text.reserve (size + size / 2);
+    const auto unitAt = [&] (size_t i) {
+        return (juce::uint32) (bigEndian ? (bytes[i] << 8) | bytes[i + 1] : (bytes[i + 1] << 8) | bytes[i]);
+    };
+    size_t i = 2;
+    for (; i + 1 < size; i += 2)
+    {
+        auto code = unitAt (i);
+        if (code >= 0xd800 && code <= 0xdbff && i + 3 < size)
+        {
+            const auto low = unitAt (i + 2);
+            if (low >= 0xdc00 && low <= 0xdfff)
+            {
+                code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+                i += 2;
+            }
+        }
+        if (code >= 0xd800 && code <= 0xdfff)
+            text += "\xff";
+        else
+            appendUtf8 (text, code);
+    }
+    if (i < size)
+        text += "\xff";
+    return text;
+}
+
+// The bytes as UTF-8 text. A byte-order mark is honoured, as text editors write one: UTF-16 in
+// either byte order is converted and a UTF-8 mark dropped.
+std::string utf8TextOf (const char* bytes, size_t size)
+{
+    const auto* b = reinterpret_cast<const unsigned char*> (bytes);
+    if (size >= 2 && ((b[0] == 0xff && b[1] == 0xfe) || (b[0] == 0xfe && b[1] == 0xff)))
+        return utf8OfUtf16 (b, size, b[0] == 0xfe);
+    if (size >= 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf)
+        return std::string (bytes + 3, size - 3);
     return std::string (bytes, size);
 }
 
@@ -189,7 +243,7 @@ juce::ValueTree treeFromXmlBytes (const void* data, size_t size, TreeTextRules r
     if (data == nullptr || size == 0 || size > maxTreeTextBytes)
         return {};
 
-    auto text = utf8TextOf (static_cast<const char*> (data), size, rules);
+    auto text = utf8TextOf (static_cast<const char*> (data), size);
     if (rules == TreeTextRules::handWritten)
         text = withoutProcessingInstructions (text);
 
@@ -236,27 +290,7 @@ bool writeTreeFile (const juce::ValueTree& tree, const juce::File& target)
     if (xml == nullptr || target == juce::File() || target.isDirectory())
         return false;
 
-    // Named so that no listing of presets or settings mistakes a left-over for the real thing.
-    const auto temporary = target.getParentDirectory()
-                               .getNonexistentChildFile (target.getFileName() + ".writing", ".tmp", false);
-    bool written = false;
-    {
-        juce::FileOutputStream out (temporary);
-        if (out.openedOk())
-        {
-            out.setPosition (0);
-            out.truncate();
-            xml->writeTo (out);
-            out.flush();
-            written = out.getStatus().wasOk();
-        }
-    }
-
-    // replaceFileIn swaps the new file in with a single rename when the target exists, so there
-    // is never a moment without a whole file at the target's path.
-    if (written && temporary.replaceFileIn (target))
-        return true;
-
-    temporary.deleteFile();
-    return false;
+    juce::MemoryOutputStream text;
+    xml->writeTo (text);
+    return replaceFileContent (target, text.getData(), text.getDataSize());
 }

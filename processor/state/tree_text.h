@@ -19,10 +19,12 @@ inline constexpr int maxTreeTextElements = 512;
 // 60 columns, "\r\n" line ends. An invalid tree gives an empty string.
 juce::String treeToXmlText (const juce::ValueTree& tree);
 
-// What a reader takes beyond UTF-8 text with a processing instruction only as its declaration.
-// `ownFiles`: nothing more; the plug-in writes the state, presets and settings itself.
-// `handWritten`: files that people and other tools write (kit files) may open with a byte-order
-// mark naming UTF-8 or UTF-16, and their processing instructions are dropped wherever they stand.
+// Every reader takes UTF-8 text, with or without a byte-order mark, and UTF-16 text in either
+// byte order that opens with its mark: the plug-in writes its own files without a mark, but text
+// editors and other tools add one. What the rules add beyond that:
+// `ownFiles`: nothing more; a processing instruction only as the declaration at the start.
+// `handWritten`: files that people and other tools write (kit files) may hold processing
+// instructions anywhere; they are dropped wherever they stand.
 // Every bound above holds for both.
 enum class TreeTextRules
 {
@@ -42,6 +44,7 @@ juce::ValueTree readTreeFile (const juce::File& file, TreeTextRules rules = Tree
 bool fileHoldsNoReadableTree (const juce::File& file);
 
 // Writes the text form to `target` through a temporary file beside it that then takes its place
-// in one rename. Returns false, with `target` untouched and no temporary file left behind, when
-// any step fails.
+// in one rename (platform/file_replacement.h), so a reader or a second writer at the same moment
+// finds the old file or the new one, whole. Returns false, with `target` untouched and no
+// temporary file left behind, when any step fails.
 bool writeTreeFile (const juce::ValueTree& tree, const juce::File& target);

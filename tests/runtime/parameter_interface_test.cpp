@@ -105,6 +105,36 @@ TEST(AsyncParameterInterface, ReportsOfOneParameterGoOutAtMostEveryFifteenMillis
     EXPECT_EQ(parameters->getParameterValue(7), 16);
 }
 
+// The engine's report of a value can reach the host side after the host has set a newer
+// one; it must not put the older value back, or a host that skips values it already
+// reads would never send its newer one again.
+TEST(AsyncParameterInterface, AReportOvertakenByANewerHostSetLeavesTheHostsValue)
+{
+    const struct {
+        const char* what;
+        bool hostSetFirst;  // else the patch changed the value itself
+    } cases[] = {{"the host's own earlier value", true}, {"a value the patch set", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InterfaceHarness harness(1);
+        auto& parameters = *harness.parameters;
+        if (c.hostSetFirst)
+            parameters.setParameterValue(3, 0.25, 0);
+        else
+            harness.engineHarness.engine.scheduleParameterChange(3, 0.25, 0);
+        harness.block();  // reports 0.25
+        parameters.setParameterValue(3, 0.75, 0);
+        harness.handler.drain();
+        EXPECT_EQ(parameters.getParameterValue(3), 0.75);
+        EXPECT_TRUE(harness.handler.parameterTexts().empty());
+
+        harness.block();
+        harness.handler.drain();
+        EXPECT_EQ(harness.patch().values[3], 0.75);
+        EXPECT_EQ(parameters.getParameterValue(3), 0.75);
+    }
+}
+
 TEST(AsyncParameterInterface, WithoutHandlerReportsOnlyMoveTheShadows)
 {
     InterfaceHarness harness(1, false);

@@ -182,11 +182,12 @@ TEST(EditorQuantizeSwitches, EachSwitchSelectsTheChoiceOfItsName)
         rig.setParameter(switchId, 0.0f);
     }
 
-    // Without an editor the switches do nothing.
+    // Without an editor the switches act the same: the processor makes the choice.
     rig.closeEditor();
     rig.setParameter("Quantize", 3.0f);
+    rig.setParameter("Quant_Off", 0.0f);
     rig.setParameter("Quant_Off", 1.0f);
-    EXPECT_EQ(quantize.convertFrom0to1(quantize.getValue()), 3.0f);
+    EXPECT_EQ(quantize.getCurrentValueAsText(), "Off");
 }
 
 // The quantize and looper bars LEDs and knobs follow the choice index.

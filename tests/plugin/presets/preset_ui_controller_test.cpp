@@ -171,6 +171,22 @@ TEST_F (PresetControllerTest, SavingReplacesTheTargetWithTheCurrentStateAndSelec
     EXPECT_TRUE (readStateFile (fresh).isEquivalentTo (rig->captureState()));
 }
 
+TEST_F (PresetControllerTest, TheLongestNamesTheCheckPassesSave)
+{
+    const auto note = juce::String::fromUTF8 ("\xf0\x9f\x8e\xb5"); // four bytes in UTF-8, two units in UTF-16
+    for (const auto& name : { juce::String::repeatedString ("n", 248), juce::String::repeatedString (note, 60),
+                              juce::String::repeatedString (note, 62) })
+    {
+        SCOPED_TRACE (name.getNumBytesAsUTF8());
+        const auto file = rig->getUserPresetFile (name);
+        ASSERT_TRUE (file.has_value());
+        ASSERT_TRUE (rig->savePreset (*file));
+        EXPECT_TRUE (readStateFile (*file).isEquivalentTo (rig->captureState()));
+        EXPECT_TRUE (file->deleteFile());
+        EXPECT_EQ (userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0); // nothing left behind
+    }
+}
+
 TEST_F (PresetControllerTest, FailedOrRefusedSaveLeavesTheOldFileWhole)
 {
     const auto target = writePreset (userFolder.getChildFile ("keep.preset"), -13.0f);

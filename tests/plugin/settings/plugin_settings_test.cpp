@@ -74,6 +74,34 @@ TEST_F (PluginSettingsTest, FirstShareReadsTheFileAsItIs)
     EXPECT_TRUE (settingsFile.loadFileAsString().contains ("<SETTINGS theme=\"1\" windowWidth=\"416\" windowHeight=\"864\""));
 }
 
+TEST_F (PluginSettingsTest, FileSavedWithAByteOrderMarkIsReadAndNotMovedAside)
+{
+    // As a text editor saves it: with a UTF-8 mark, or in UTF-16 with its mark.
+    const auto text = juce::String ("<?xml version=\"1.0\"?>\r\n<SETTINGS theme=\"1\" windowWidth=\"624\"/>\r\n");
+    const auto utf16 = [&text] (bool little) {
+        std::string bytes = little ? "\xff\xfe" : "\xfe\xff";
+        for (auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
+        {
+            bytes += (char) (little ? *unit & 0xff : *unit >> 8);
+            bytes += (char) (little ? *unit >> 8 : *unit & 0xff);
+        }
+        return bytes;
+    };
+    const std::string forms[] = { "\xef\xbb\xbf" + text.toStdString(), utf16 (true), utf16 (false) };
+    for (const auto& bytes : forms)
+    {
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile.replaceWithData (bytes.data(), bytes.size()));
+        {
+            SettingsShare settings;
+            EXPECT_TRUE ((bool) settings->getTree()["theme"]);
+            EXPECT_EQ ((int) settings->getTree()["windowWidth"], 624);
+        }
+        EXPECT_FALSE (settingsFile.getSiblingFile ("settings (unreadable).xml").exists());
+        EXPECT_TRUE (settingsFile.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS theme=\"1\""));
+    }
+}
+
 TEST_F (PluginSettingsTest, AnotherRootIsKeptAndTheNoteMapAdded)
 {
     writeSettings ("<PREFERENCES theme=\"0\"/>");

@@ -90,13 +90,51 @@ TEST_F (StateApplyTest, NewInstanceRestoresEveryStoredValueAndTheKitButKeepsTheP
 
 TEST_F (StateApplyTest, PerformanceControlsInAStateAreIgnored)
 {
-    ASSERT_TRUE (target.applyState (stateFromBlob (blobOf (stateText ("  <PARAM id=\"Fader\" value=\"1.0\"/>\r\n"
-                                                                      "  <PARAM id=\"Looper Enable\" value=\"0.0\"/>\r\n"
-                                                                      "  <PARAM id=\"Looper Bars\" value=\"0.0\"/>\r\n")))));
-    EXPECT_EQ (target.valueOf ("Fader"), 0.4f);
-    EXPECT_EQ (target.valueOf ("Looper Enable"), 1.0f);
-    EXPECT_EQ (target.valueOf ("Looper Bars"), 3.0f);
+    // Not even for a moment: a fader that moves plays notes.
+    struct MoveCounter : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++moves; }
+        void parameterGestureChanged (int, bool) override {}
+        int moves = 0;
+    } counter;
+    for (const auto* id : { "Fader", "Looper Enable", "Looper Bars" })
+        target.parameters.getParameter (id)->addListener (&counter);
+
+    // The parameter tree reads an entry of any element name that names a parameter.
+    for (const auto* element : { "PARAM", "X" })
+    {
+        SCOPED_TRACE (element);
+        const auto entry = [element] (const char* id, const char* value) {
+            return std::string ("  <") + element + " id=\"" + id + "\" value=\"" + value + "\"/>\r\n";
+        };
+        ASSERT_TRUE (target.applyState (stateFromBlob (blobOf (stateText (entry ("Fader", "0.9") + entry ("Looper Enable", "0.0")
+                                                                          + entry ("Looper Bars", "0.0"))))));
+        EXPECT_EQ (target.valueOf ("Fader"), 0.4f);
+        EXPECT_EQ (target.valueOf ("Looper Enable"), 1.0f);
+        EXPECT_EQ (target.valueOf ("Looper Bars"), 3.0f);
+    }
+    EXPECT_EQ (counter.moves, 0);
+    for (const auto* id : { "Fader", "Looper Enable", "Looper Bars" })
+        target.parameters.getParameter (id)->removeListener (&counter);
     EXPECT_EQ (capturedIds (target), storedIds);
+}
+
+TEST_F (StateApplyTest, AnEntryOfAnotherNameSetsItsParameterAndLaterCapturesStoreItAsParam)
+{
+    ASSERT_TRUE (target.applyState (stateFromBlob (blobOf (stateText ("  <PARAM id=\"Gain\" value=\"-13.0\"/>\r\n"
+                                                                      "  <X id=\"Gain\" value=\"999\"/>\r\n")))));
+    EXPECT_EQ (target.valueOf ("Gain"), 6.0f); // the last entry, constrained
+    target.set ("Gain", -20.0f);
+    juce::ValueTree lastParam;
+    for (const auto& child : target.captureState())
+        if (child["id"].toString() == "Gain" && child.hasType ("PARAM"))
+            lastParam = child;
+    ASSERT_TRUE (lastParam.isValid());
+    EXPECT_EQ ((float) lastParam["value"], -20.0f);
+
+    SmallParameterProcessor again;
+    ASSERT_TRUE (again.applyState (target.captureState()));
+    EXPECT_EQ (again.valueOf ("Gain"), -20.0f);
 }
 
 TEST_F (StateApplyTest, ParametersAStateLeavesOutKeepTheirValues)
@@ -204,6 +242,8 @@ TEST_F (StateApplyTest, DamagedOrHostileStatesChangeNothing)
         { "a comma decimal point", withValue ("0,1") },
         { "an empty value", withValue ("") },
         { "not a number", withValue ("nan") },
+        { "not a number in an entry of another name",
+          stateText ("  <PARAM id=\"Gain\" value=\"-51.0\"/>\r\n  <X id=\"Spread\" value=\"nan\"/>\r\n") },
         { "infinity", withValue ("inf") },
         { "too large for a double", withValue ("1e999") },
         { "hexadecimal", withValue ("0x1") },

@@ -118,6 +118,43 @@ TEST (StateTextTest, UnescapedUtf8ReadsAsWritten)
     EXPECT_EQ (state["kit"].toString(), juce::String::fromUTF8 ("Kit \xf0\x9f\x8e\xb5"));
 }
 
+// Text editors save with a byte-order mark, and some in UTF-16; what they save reads as the same
+// state, as a blob and as a preset file alike.
+std::string withByteOrderMark (const juce::String& text, const char* form)
+{
+    const std::string name (form);
+    if (name == "UTF-8")
+        return "\xef\xbb\xbf" + text.toStdString();
+    const bool little = name == "UTF-16LE";
+    std::string bytes = little ? "\xff\xfe" : "\xfe\xff";
+    for (auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
+    {
+        const auto low = (char) (*unit & 0xff), high = (char) (*unit >> 8);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
+}
+
+TEST (StateTextTest, TextWithAByteOrderMarkReadsAsWithout)
+{
+    const auto text = juce::String::fromUTF8 ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                              "<TROMVELIX provider=\"Fj\xc3\xa4ll\" kit=\"Kit \xf0\x9f\x8e\xb5\">\r\n"
+                                              "  <PARAM id=\"Gain\" value=\"-51.0\"/>\r\n</TROMVELIX>\r\n");
+    const auto plain = stateFromBlob (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    ASSERT_TRUE (plain.isValid());
+
+    juce::TemporaryFile preset (".preset");
+    for (const auto* form : { "UTF-8", "UTF-16LE", "UTF-16BE" })
+    {
+        SCOPED_TRACE (form);
+        const auto bytes = withByteOrderMark (text, form);
+        EXPECT_TRUE (stateFromBlob (bytes.data(), bytes.size()).isEquivalentTo (plain));
+        ASSERT_TRUE (preset.getFile().replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_TRUE (readStateFile (preset.getFile()).isEquivalentTo (plain));
+    }
+}
+
 // The framework's reader parses what an unknown entity expands to as markup and steps past broken
 // character references, reading beyond its text; only the references XML defines without a
 // document type are read.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Replaces a file's whole content so that anyone reading it, even another process saving it at
+// the same moment, finds either the old file or the new one, never a mix or an empty file.
+//
+// The bytes go into a temporary file beside the target, created exclusively (so no other writer
+// can share it) under a short unique name (so it is storable whenever the target's own name is),
+// flushed to the disk, then renamed over the target in one step. Nothing ever deletes the target
+// first or copies into it. Any thread; nothing is shared between calls.
+
+// The temporary file's name: a dot, eight hexadecimal digits, ".tmp"; hidden, and no reader of
+// presets or settings takes it for one of its files.
+inline constexpr int replacementNameLength = 13;
+
+// Returns true when `target` now holds exactly `size` bytes from `data`. On false `target` is as
+// it was and no temporary file is left behind.
+bool replaceFileContent (const juce::File& target, const void* data, size_t size);

@@ -1,0 +1,223 @@
+#include "processor/constants/patcher_description.h"
+#include "processor/parameters/patch_float_parameter.h"
+#include "processor/plugin/custom_audio_processor.h"
+#include "processor/state/state_blob.h"
+#include "tests/plugin/support/message_loop.h"
+#include "tests/plugin/support/temporary_data_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+// The last value that the host, the editor or a state sets must reach the engine and stay there,
+// whatever the patch's late reports of older values do on the message thread. The engine's "Base
+// Note" is read from the notes a fader rise plays (the rise from 0 to 0.2 plays base + 8 first).
+namespace
+{
+// 20 ms blocks: the patch's reports are flushed after every block.
+constexpr int blockSize = 960;
+
+class HostSetsRig
+{
+public:
+    HostSetsRig()
+    {
+        processor.prepareToPlay (48000.0, blockSize);
+        for (int i = 0; i < 3; ++i)
+            block();
+        processor.drainPatchEvents();
+    }
+
+    PatchFloatParameter& parameter (const char* id)
+    {
+        return *dynamic_cast<PatchFloatParameter*> (processor.getValueTreeState().getParameter (id));
+    }
+
+    float normalised (const char* id, double value)
+    {
+        return (float) processor.getCoreObject().convertToNormalizedParameterValue (parameter (id).getPatchIndex(), value);
+    }
+
+    // What a host's wrapper does with a value from the host: nothing when the parameter already
+    // reads that value, else set it and tell the parameter's listeners.
+    void hostSets (const char* id, double value)
+    {
+        auto& p = parameter (id);
+        const auto v = normalised (id, value);
+        if (p.getValue() == v)
+            return;
+        p.setValue (v);
+        p.sendValueChangedMessageToListeners (v);
+    }
+
+    void stateSets (const char* id, double value)
+    {
+        auto state = processor.captureState();
+        state.getChildWithProperty ("id", id).setProperty ("value", value, nullptr);
+        const auto blob = stateToBlob (state);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    // The notes the block plays (note-ons with a velocity).
+    std::vector<int> block()
+    {
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        processor.processBlock (audio, midi);
+        std::vector<int> notes;
+        for (const auto m : midi)
+            if (m.getMessage().isNoteOn())
+                notes.push_back (m.getMessage().getNoteNumber());
+        return notes;
+    }
+
+    // The notes a fader rise from 0 to 0.2 plays at once (with "Quantize" on anything but "Ext",
+    // which holds them for a MIDI note).
+    std::vector<int> faderRiseNotes()
+    {
+        auto& fader = *processor.getValueTreeState().getParameter ("Fader");
+        fader.setValue (0.0f);
+        block();
+        block();
+        fader.setValue (0.2f);
+        return block();
+    }
+
+    // The "Base Note" the engine plays with.
+    int engineBaseNote()
+    {
+        const auto notes = faderRiseNotes();
+        return notes.empty() ? -1 : notes.front() - 8;
+    }
+
+    double engineValue (const char* id)
+    {
+        return processor.getCoreObject().getEngine().getParameterValue (parameter (id).getPatchIndex());
+    }
+
+    double capturedValue (const char* id)
+    {
+        return processor.captureState().getChildWithProperty ("id", id)["value"];
+    }
+
+    tromvelix::test::TemporaryDataFolders folders;
+    CustomAudioProcessor processor { patcherDescription };
+};
+
+TEST (HostSetsStay, ALateReportOfAnOlderValueNeverUndoesTheHostsSet)
+{
+    HostSetsRig rig;
+    ASSERT_EQ (rig.engineBaseNote(), 36);
+
+    rig.hostSets ("Base Note", 40);
+    rig.block();
+    rig.hostSets ("Base Note", 50);
+    rig.processor.drainPatchEvents();
+    rig.hostSets ("Base Note", 40);
+    rig.block();
+    rig.processor.drainPatchEvents();
+
+    EXPECT_EQ (rig.faderRiseNotes(), (std::vector<int> { 48, 49, 57 }));
+    EXPECT_EQ (rig.parameter ("Base Note").getValue(), rig.normalised ("Base Note", 40));
+}
+
+TEST (HostSetsStay, AStateSetAfterALateReportReachesTheEngineAndTheNextCapture)
+{
+    // Float and enum parameters alike; the enum's engine value is read from the engine itself.
+    const struct { const char* id; double first, second; } cases[] = {
+        { "Base Note", 60, 70 },
+        { "Quantize", 2, 6 },
+    };
+    for (const auto& c : cases)
+    {
+        HostSetsRig rig;
+        rig.stateSets (c.id, c.first);
+        rig.block();
+        rig.stateSets (c.id, c.second);
+        rig.processor.drainPatchEvents();
+        rig.stateSets (c.id, c.first);
+        rig.block();
+        rig.processor.drainPatchEvents();
+
+        EXPECT_EQ (rig.engineValue (c.id), c.first) << c.id;
+        EXPECT_EQ (rig.capturedValue (c.id), c.first) << c.id;
+        EXPECT_EQ (rig.parameter (c.id).getValue(), rig.normalised (c.id, c.first)) << c.id;
+        if (juce::String (c.id) == "Base Note")
+            EXPECT_EQ (rig.engineBaseNote(), (int) c.first);
+    }
+}
+
+// A host thread sets values as a host's wrapper does, an audio thread runs blocks and the message
+// thread drains the patch's reports and runs the framework's timers, all at once and in an order
+// each seed shuffles differently. When they stop, the host's last value is what the engine plays,
+// what the host reads back and what a saved state holds.
+TEST (HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
+{
+    HostSetsRig rig;
+    for (unsigned seed = 1; seed <= 60; ++seed)
+    {
+        std::atomic<bool> hostDone { false };
+        int lastBaseNote = -1, lastQuantize = -1;
+
+        std::thread host ([&]
+        {
+            std::mt19937 random (seed);
+            for (int set = 0; set < 40; ++set)
+            {
+                if (random() % 2 == 0)
+                    rig.hostSets ("Base Note", lastBaseNote = (int) (random() % 101));
+                else
+                    rig.hostSets ("Quantize", lastQuantize = 1 + (int) (random() % 7)); // not "Ext"
+                if (random() % 3 == 0)
+                    std::this_thread::sleep_for (std::chrono::microseconds (random() % 300));
+            }
+            hostDone = true;
+        });
+        std::thread audio ([&]
+        {
+            std::mt19937 random (seed * 7919u);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            while (! hostDone)
+            {
+                rig.processor.processBlock (buffer, midi);
+                midi.clear();
+                std::this_thread::sleep_for (std::chrono::microseconds (random() % 400));
+            }
+        });
+        std::mt19937 random (seed * 104729u);
+        while (! hostDone)
+        {
+            rig.processor.drainPatchEvents();
+            juce::dispatchNextMessageOnSystemQueue (true);
+            std::this_thread::sleep_for (std::chrono::microseconds (random() % 400));
+        }
+        host.join();
+        audio.join();
+
+        for (int settle = 0; settle < 2; ++settle)
+        {
+            rig.block();
+            rig.processor.drainPatchEvents();
+        }
+        tromvelix::test::dispatchPendingMessages();
+
+        if (lastBaseNote >= 0)
+        {
+            EXPECT_EQ (rig.engineBaseNote(), lastBaseNote) << "seed " << seed;
+            EXPECT_EQ (rig.parameter ("Base Note").getValue(), rig.normalised ("Base Note", lastBaseNote)) << "seed " << seed;
+            EXPECT_EQ (rig.capturedValue ("Base Note"), lastBaseNote) << "seed " << seed;
+        }
+        if (lastQuantize >= 0)
+        {
+            EXPECT_EQ (rig.engineValue ("Quantize"), lastQuantize) << "seed " << seed;
+            EXPECT_EQ (rig.parameter ("Quantize").getValue(), rig.normalised ("Quantize", lastQuantize)) << "seed " << seed;
+            EXPECT_EQ (rig.capturedValue ("Quantize"), lastQuantize) << "seed " << seed;
+        }
+        if (HasFailure())
+            return;
+    }
+}
+} // namespace
