@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "editor/patch_message_tags.h"
+#include "editor/popups/frame/window_font.h"
 #include "editor/resources/editor_resources.h"
 #include "processor/constants/ids.h"
 
@@ -149,7 +150,7 @@ CustomAudioEditor::CustomAudioEditor(CustomAudioProcessor& owner)
     initialiseLayout();
 
     hintLabel.setText(hintText, juce::dontSendNotification);
-    hintLabel.setFont(juce::Font(11.0f, juce::Font::plain));
+    hintLabel.setFont(windowFont(11.0f));
     hintLabel.setColour(juce::Label::backgroundColourId, juce::Colour(hintBackground));
     hintLabel.setJustificationType(juce::Justification::centred);
     hintLabel.setComponentID("hint");

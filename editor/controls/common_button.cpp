@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/popups/frame/window_font.h"
+
 CommonButton::CommonButton(const juce::String& buttonText)
     : text(buttonText)
 {
@@ -65,5 +67,7 @@ void CommonButton::paint(juce::Graphics& g)
         g.fillAll(juce::Colour(hoverFill));
 
     g.setColour(juce::Colour(textColour));
+    // The editor's own face, so the text looks the same on every machine.
+    g.setFont(windowFont(14.0f));
     g.drawText(text, getTextArea(), juce::Justification(justification), true);
 }

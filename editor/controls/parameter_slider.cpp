@@ -49,7 +49,7 @@ double ParameterSlider::proportionOfLengthToValue(double proportion)
     if (inset <= 0 || travel <= 0.0)
         return juce::Slider::proportionOfLengthToValue(proportion);
     const double q = std::clamp((length * proportion - inset) / travel, 0.0, 1.0);
-    return getMinimum() + q * (getMaximum() - getMinimum());
+    return juce::Slider::proportionOfLengthToValue(q);
 }
 
 double ParameterSlider::valueToProportionOfLength(double value)
@@ -58,5 +58,11 @@ double ParameterSlider::valueToProportionOfLength(double value)
     const double span = getMaximum() - getMinimum();
     if (inset <= 0 || length <= 0.0 || span <= 0.0)
         return juce::Slider::valueToProportionOfLength(value);
-    return ((value - getMinimum()) / span * (length - 2.0 * inset) + inset) / length;
+    return (travelProportionOf(value) * (length - 2.0 * inset) + inset) / length;
+}
+
+double ParameterSlider::travelProportionOf(double value)
+{
+    // The framework's own conversion carries the parameter's skew and conversion functions.
+    return juce::Slider::valueToProportionOfLength(value);
 }

@@ -8,8 +8,9 @@ class CustomAudioProcessor;
 
 // The invisible hit area of a slider or rotary, bound to one host parameter by id. It draws
 // nothing; a separate thumb shows the value. With an end inset of N pixels the first and last N
-// pixels of its length map to the ends of the range, linearly, so a thumb that stops short of the
-// ends can still be pushed all the way. An id the processor does not have gives an unattached
+// pixels of its length map to the ends of the range, so a thumb that stops short of the ends can
+// still be pushed all the way; in between, position follows the parameter's normalised value (its
+// skew included), which is where the printed scales put their marks. An id the processor does not have gives an unattached
 // slider over 0 to 1 that moves but changes nothing.
 // Message thread only.
 class ParameterSlider : public juce::Slider {
@@ -27,6 +28,9 @@ public:
     void paint(juce::Graphics&) override {}
     double proportionOfLengthToValue(double proportion) override;
     double valueToProportionOfLength(double value) override;
+    // Where a value lies along the travel between the insets: 0 at the range start, 1 at its end,
+    // by the parameter's normalised value.
+    double travelProportionOf(double value);
 
 private:
     double lengthInPixels() const;

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/popups/frame/window_font.h"
+
 // The look of a ModifiedLabel: draws the owner's text in its own font, colour and justification,
 // 4 pixels below the top, and nothing at all while the text is hidden (while the label's text editor
 // is open). Text editors get no outline. It installs itself on its owner at construction and takes
@@ -34,7 +36,8 @@ public:
 
 private:
     bool hidden = false;
-    juce::Font font;
+    // The editor's own face until a font is given, never the machine's default.
+    juce::Font font = windowFont(14.0f);
     juce::uint32 colour = 0;
     int justification = defaultJustification;
     juce::Component& owner;

@@ -14,7 +14,9 @@ constexpr int knobHeight = 24;
 constexpr int gapBelowFilter = 28;
 constexpr int gapBelowPitch = 20;
 constexpr int gainOverhang = 8;
-constexpr int labelInset = 7;
+// The names stand in the strip right of the gain cap's path (the cap spans the column's x + 1 to
+// x + 22), so no slider position hides a letter.
+constexpr int labelInset = 12;
 constexpr int labelHeight = 24;
 constexpr int columnGap = 16;
 // A quarter turn anticlockwise, so the names read upward.

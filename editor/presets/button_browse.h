@@ -13,6 +13,11 @@ public:
     void setTextColour(juce::uint32 argb);
     juce::uint32 getTextColour() const { return textColour; }
 
+    // The text drawn for the current name and width: the name itself when it fits, otherwise its
+    // stem cut short with "..." and a trailing modified mark "*" kept after it, so the mark never
+    // goes with the cut.
+    juce::String shownText() const;
+
     void paint(juce::Graphics& g) override;
 
 private:

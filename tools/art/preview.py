@@ -44,8 +44,9 @@ def slider(res, rect_, kind, size, proportion, vertical=False):
     length = h if vertical else w
     p = (proportion * (length - 2 * m) + m) / length
     if vertical:
+        # A vertical thumb sits on its scale: the proportion runs between the margins.
         tx = w // 2 + x - size // 2
-        ty = math.trunc((h - 2 * m) * (1 - p) + (m + y) - size * 0.5)
+        ty = math.trunc((h - 2 * m) * (1 - proportion) + (m + y) - size * 0.5)
     else:
         tx = math.trunc((w - 2 * m) * p + (x + m) - size * 0.5)
         ty = h // 2 + y - size // 2
@@ -69,7 +70,7 @@ def drawn_by_the_editor(ink):
         if name:
             x = L.GROUP_X[k]
             d = text_path(name, 0, 9.5 + ascent13, em13, "Regular", "start", 13 * 0.16)
-            out += f'<path transform="translate({x + 7} 264) rotate(-90)" d="{d}"/>'
+            out += f'<path transform="translate({x + 12} 264) rotate(-90)" d="{d}"/>'
     em14 = 14 * 2048 / 2400
     px, py, pw, ph = L.PRESET_NAME
     out += f'<path d="{text_path("KICK ROOM*", px + pw, py + ph / 2 + 14 * 0.3, em14, "Regular", "end", 1.4)}"/>'

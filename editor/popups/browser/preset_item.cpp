@@ -34,13 +34,17 @@ void PresetItem::setSelected(bool shouldBeSelected)
 
 void PresetItem::paint(juce::Graphics& g)
 {
-    if (selected)
+    auto text = WindowColours::ink;
+    if (selected) {
         g.fillAll(juce::Colour(WindowColours::ink));
-    else if (hovered)
-        g.fillAll(juce::Colour(0x40FFFFFFu));
+        text = WindowColours::highlightedText;
+    } else if (hovered) {
+        g.fillAll(juce::Colour(WindowColours::hoverWash));
+        text = WindowColours::hoveredText;
+    }
     g.setColour(juce::Colour(0x1AFFFFFFu));
     g.fillRect(0, getHeight() - 1, getWidth(), 1);
-    g.setColour(juce::Colour(WindowColours::ink));
+    g.setColour(juce::Colour(text));
     g.setFont(font);
     g.drawText(path.getFileNameWithoutExtension(), juce::Rectangle<int>(8, 4, std::max(getWidth() - 8, 0), getHeight()),
                juce::Justification::left, true);

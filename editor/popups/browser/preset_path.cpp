@@ -1,10 +1,12 @@
 #include "editor/popups/browser/preset_path.h"
 
+#include <cmath>
+
 #include "editor/popups/browser/preset_paths.h"
 #include "editor/popups/frame/window_colours.h"
 #include "editor/popups/frame/window_font.h"
 
-PresetPath::PresetPath() : font(windowFont(18.0f))
+PresetPath::PresetPath() : font(windowFont(16.0f))
 {
     setInterceptsMouseClicks(false, false);
 }
@@ -22,6 +24,8 @@ void PresetPath::paint(juce::Graphics& g)
     g.fillRect(0, getHeight() - 1, getWidth(), 1);
     g.setColour(juce::Colour(WindowColours::ink));
     g.setFont(font);
-    g.drawText("Selected: " + displayText, juce::Rectangle<int>(0, 2, getWidth(), getHeight()),
+    // The font's line ends a pixel above the rule, so descenders are neither cut nor crossed.
+    const int lineHeight = static_cast<int>(std::ceil(font.getHeight()));
+    g.drawText("Selected: " + displayText, juce::Rectangle<int>(0, getHeight() - 2 - lineHeight, getWidth(), lineHeight),
                juce::Justification::left, true);
 }

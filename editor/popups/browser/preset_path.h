@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The preset browser's path line: "Selected: " and the last two components of the path shown, over
-// a faint rule. Message thread only.
+// a faint rule, in a font small enough that the line's descenders stay above the rule.
+// Message thread only.
 class PresetPath : public juce::Component {
 public:
     PresetPath();

@@ -73,5 +73,6 @@ void PresetViewer::paint(juce::Graphics& g)
     if (!items.empty())
         return;
     g.setColour(juce::Colour(WindowColours::ink));
+    g.setFont(itemFont);
     g.drawText("no files to show", getLocalBounds(), juce::Justification::centred, true);
 }

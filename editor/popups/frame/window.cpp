@@ -7,7 +7,9 @@
 #include "editor/resources/editor_resources.h"
 
 namespace {
-const juce::Rectangle<int> titleBox{48, 88, 320, 32};
+// The title's line (its descenders included) ends 2 pixels above the rule, which would otherwise
+// run through the bottom of the letters.
+const juce::Rectangle<int> titleBox{48, 78, 320, 32};
 const juce::Rectangle<float> ruleBox{48.0f, 112.0f, 320.0f, 1.0f};
 const juce::Rectangle<float> logoABox{42.0f, 40.0f, 192.0f, 48.0f};
 const juce::Rectangle<float> logoBBox{48.0f, 508.0f, 64.0f, 24.0f};

@@ -42,10 +42,13 @@ void WindowButton::paint(juce::Graphics& g)
 {
     const juce::Colour ink(WindowColours::ink);
     g.setColour(ink);
-    if (isHighlighted())
-        g.fillAll();
+    const bool highlighted = isHighlighted();
+    if (highlighted)
+        g.fillRect(getLocalBounds());
     g.drawRect(getLocalBounds(), 1);
+    if (highlighted)
+        g.setColour(juce::Colour(WindowColours::highlightedText));
     g.setFont(font);
-    g.drawText(text.toUpperCase(), juce::Rectangle<int>(0, 4, getWidth(), getHeight()), juce::Justification::centred,
+    g.drawText(text.toUpperCase(), juce::Rectangle<int>(0, textDrop(font, getHeight()), getWidth(), getHeight()), juce::Justification::centred,
                true);
 }

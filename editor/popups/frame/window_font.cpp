@@ -8,3 +8,9 @@ juce::Font windowFont(float height, float kerning)
     juce::Font font = typeface != nullptr ? juce::Font(typeface) : juce::Font();
     return font.withHeight(height).withExtraKerningFactor(kerning);
 }
+
+int textDrop(const juce::Font& font, int boxHeight)
+{
+    const int room = static_cast<int>((static_cast<float>(boxHeight) - font.getHeight()) * 0.5f);
+    return juce::jlimit(0, 4, room);
+}

@@ -24,6 +24,8 @@ WindowPresetSave::WindowPresetSave(WindowManager& owner) : Window(owner, "Save P
     addChildComponent(notice);
     notice.setBounds(48, 344, 320, 136);
 
+    // A refusal or failure told about the previous name no longer applies once the name changes.
+    nameEntry.textEdited = [this](const juce::String&) { hideNotice(); };
     cancel.onClick = [&owner] { owner.show(WindowManager::none); };
     confirmButton.onClick = [this] { confirm(); };
 }
@@ -32,6 +34,14 @@ void WindowPresetSave::showNotice(const juce::String& text)
 {
     notice.setText(text);
     notice.setVisible(true);
+}
+
+void WindowPresetSave::hideNotice()
+{
+    if (!notice.isVisible())
+        return;
+    notice.setText({});
+    notice.setVisible(false);
 }
 
 void WindowPresetSave::confirm()

@@ -8,7 +8,8 @@
 
 // Pop-up "Save Preset": asks for a name (starting as "untitled") and saves the current state as that
 // preset in the user folder, or hands over to the overwrite question when the file exists. A name
-// that cannot be a file name there, and a save that fails, are told in the window, which stays open.
+// that cannot be a file name there, and a save that fails, are told in the window, which stays open;
+// the notice goes at the first edit of the name.
 // Message thread only.
 class WindowPresetSave : public Window {
 public:
@@ -26,11 +27,12 @@ public:
     WindowInput& getNameEntry() { return nameEntry; }
     WindowButton& getCancelButton() { return cancel; }
     WindowButton& getConfirmButton() { return confirmButton; }
-    // Empty until a name was refused or a save failed.
+    // Empty until a name was refused or a save failed, and again from the next edit of the name.
     const juce::String& getNotice() const { return notice.getText(); }
 
 private:
     void showNotice(const juce::String& text);
+    void hideNotice();
 
     WindowLabel prompt{"Please, enter a preset name.", juce::Justification::centred};
     WindowInput nameEntry;

@@ -10,7 +10,8 @@ WindowCredits::WindowCredits(WindowManager& owner)
 {
     list.setText(creditsThankYouText);
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
-        {&header, {48, 192, 320, 32}},
+        // Two lines high: the sentence is too long for one line of the window's width.
+        {&header, {48, 176, 320, 48}},
         {&list, {48, 240, 320, 176}},
         {&back, {240, 496, 128, 32}},
     };

@@ -96,8 +96,8 @@ TEST(CustomSlider, ThumbCentresSitInsideTheMargins)
     gain.setThumbSize(128, 128);
     auto& range = other.parameter("Global Gain");
     other.setParameter("Global Gain", range.getNormalisableRange().start);
-    const float bottom = 8.0f + 96.0f * (1.0f - 8.0f / 112.0f);
-    EXPECT_EQ(gain.getThumb().getY(), static_cast<int>(bottom + 160.0f - 64.0f));
+    // Its centre on the bottom margin, where the scale beside it puts the range start.
+    EXPECT_EQ(gain.getThumb().getY(), 160 + 8 + 96 - 64);
     EXPECT_EQ(gain.getThumb().getX(), 12 + 360 - 64);
 }
 

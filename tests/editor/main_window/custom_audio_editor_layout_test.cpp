@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "editor/controls/custom_slider.h"
 #include "editor/patch_message_tags.h"
+#include "editor/resources/editor_resources.h"
 #include "tests/editor/support/editor_rig.h"
 #include "tests/editor/support/message_pump.h"
+#include "tests/editor/support/mouse_driver.h"
 #include "tests/editor/support/reference_image.h"
 #include "tests/editor/support/snapshot.h"
 
@@ -91,14 +94,78 @@ TEST(EditorLayout, KitPanelColumnsFollowThePanelRectangle)
         EXPECT_EQ(panel.getFilter(k)->getBounds(), juce::Rectangle<int>(x, 72, 24, 24)) << k;
         EXPECT_EQ(panel.getPitch(k)->getBounds(), juce::Rectangle<int>(x, 124, 24, 24)) << k;
         EXPECT_EQ(panel.getGain(k)->getBounds(), juce::Rectangle<int>(x, 160, 24, 112)) << k;
-        // The label stands upright along x + 7 ... x + 31, from y 264 up to 168.
+        // The label stands upright along x + 12 ... x + 36, from y 264 up to 168.
         auto* label = panel.getLabel(k);
-        EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(x + 7, 264, 96, 24)) << k;
+        EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(x + 12, 264, 96, 24)) << k;
         const auto upright = label->getBounds().toFloat().transformedBy(label->getTransform());
-        EXPECT_NEAR(upright.getX(), x + 7.0f, 1e-3f) << k;
+        EXPECT_NEAR(upright.getX(), x + 12.0f, 1e-3f) << k;
         EXPECT_NEAR(upright.getY(), 168.0f, 1e-3f) << k;
         EXPECT_NEAR(upright.getWidth(), 24.0f, 1e-3f) << k;
         EXPECT_NEAR(upright.getHeight(), 96.0f, 1e-3f) << k;
+    }
+}
+
+// The canvas area where a gain cap is opaque (its soft shadow left out), from the thumb image's own
+// pixels.
+juce::Rectangle<float> capArea(const CustomImageSlider& thumb)
+{
+    const auto image = EditorResources::gainThumb();
+    int left = image.getWidth(), right = -1, top = image.getHeight(), bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 0xC0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const auto bounds = thumb.getBounds().toFloat();
+    const float sx = bounds.getWidth() / static_cast<float>(image.getWidth());
+    const float sy = bounds.getHeight() / static_cast<float>(image.getHeight());
+    return {bounds.getX() + static_cast<float>(left) * sx, bounds.getY() + static_cast<float>(top) * sy,
+            static_cast<float>(right - left + 1) * sx, static_cast<float>(bottom - top + 1) * sy};
+}
+
+// The canvas area of a label's letters (their outlines, not the font's line) as its look draws them
+// (from the top, 4 pixels down).
+juce::Rectangle<float> letterArea(ModifiedLabel& label)
+{
+    juce::GlyphArrangement glyphs;
+    const auto& look = label.getLook();
+    glyphs.addCurtailedLineOfText(look.getFont(), label.getText(), 0.0f, 0.0f, 1.0e6f, false);
+    glyphs.justifyGlyphs(0, glyphs.getNumGlyphs(), 0.0f, 4.0f, static_cast<float>(label.getWidth()),
+                         static_cast<float>(label.getHeight()), juce::Justification(look.getTextJustification()));
+    juce::Path outlines;
+    glyphs.createPath(outlines);
+    const auto local = outlines.getBounds();
+    return local.translated(static_cast<float>(label.getX()), static_cast<float>(label.getY()))
+        .transformedBy(label.getTransform());
+}
+
+TEST(EditorLayout, GainCapsNeverCoverTheGroupNames)
+{
+    EditorRig rig;
+    rig.writeKit("Kit01", "Morrowcast", {"Kicks", "Snares", "Hats", "Toms", "Perc", "Shakers", "Count A", "Count B"});
+    rig.rebuildProcessor();
+    auto& kits = rig.processor->getKitManager();
+    kits.loadKit(*kits.findKit("Morrowcast", "Kit01"));
+    auto& editor = rig.openEditor();
+    tromvelix::test::pumpMessagesFor(50);
+    auto& panel = editor.getKitPanel();
+    for (const float decibels : {-72.0f, -40.0f, -20.0f, -6.0f, 6.0f}) {
+        for (int k = 0; k < 8; ++k)
+            rig.setParameter("Group" + juce::String(k + 1) + " Gain", decibels);
+        tromvelix::test::pumpMessagesFor(20);
+        for (int k = 0; k < 8; ++k) {
+            auto* label = panel.getLabel(k);
+            ASSERT_NE(label, nullptr);
+            ASSERT_TRUE(label->getText().isNotEmpty()) << k;
+            const auto cap = capArea(panel.getGain(k)->getThumb());
+            const auto letters = letterArea(*label);
+            EXPECT_FALSE(cap.intersects(letters))
+                << label->getText() << " at " << decibels << " dB: cap " << cap.toString() << ", letters "
+                << letters.toString();
+        }
     }
 }
 
@@ -118,6 +185,60 @@ TEST(EditorLayout, ClicksReachTheHitAreas)
     EXPECT_EQ(hitAt(40, 210), "slider Group1 Gain"); // over the gain scale and the label
     EXPECT_EQ(hitAt(44, 84), "slider Group1 Filter");
     EXPECT_EQ(hitAt(40, 30), "settings");
+}
+
+// The major ticks a gain scale draws, as rows from its top (ink at the major's x, none at the
+// minor-only x), so the test reads the marks off the picture rather than the formula.
+std::vector<int> majorTickRows(juce::Component& scale)
+{
+    const auto image = tromvelix::test::renderComponent(scale);
+    std::vector<int> rows;
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (image.getPixelAt(5, y).getAlpha() != 0 && image.getPixelAt(1, y).getAlpha() == 0)
+            rows.push_back(y);
+    return rows;
+}
+
+// Every gain thumb agrees with its printed scale both ways: a host value puts the thumb's centre on
+// its mark, and a click on a mark sets that mark's value.
+TEST(EditorLayout, GainThumbsAndScalesAgree)
+{
+    EditorRig rig;
+    auto& editor = rig.openEditor();
+    const float marks[] = {6.0f, 0.0f, -6.0f, -12.0f, -18.0f, -24.0f};
+    for (int k = 0; k < 9; ++k) {
+        const juce::String id = k < 8 ? "Group" + juce::String(k + 1) + " Gain" : juce::String("Global Gain");
+        auto* scale = editor.findControl("scale " + juce::String(k));
+        auto* slider = dynamic_cast<juce::Slider*>(editor.findControl("slider " + id));
+        ASSERT_NE(scale, nullptr) << id;
+        ASSERT_NE(slider, nullptr) << id;
+        CustomSlider* gain = k < 8 ? editor.getKitPanel().getGain(k) : nullptr;
+        auto* thumb = gain != nullptr ? &gain->getThumb() : nullptr;
+        if (thumb == nullptr)
+            for (auto* child : editor.getContentLayer().getChildren())
+                if (auto* image = dynamic_cast<CustomImageSlider*>(child); image != nullptr
+                    && image->getBounds().getCentreX() == slider->getBounds().getCentreX()
+                    && image->getWidth() == 128)
+                    thumb = image;
+        ASSERT_NE(thumb, nullptr) << id;
+
+        const auto rows = majorTickRows(*scale);
+        ASSERT_GE(rows.size(), std::size(marks)) << id;
+        auto& parameter = rig.parameter(id);
+        for (size_t m = 0; m < std::size(marks); ++m) {
+            const float markY = static_cast<float>(scale->getY() + rows[m]);
+            rig.setParameter(id, marks[m]);
+            tromvelix::test::pumpMessagesFor(20);
+            EXPECT_NEAR(thumb->getBounds().toFloat().getCentreY(), markY, 1.0f) << id << " at " << marks[m] << " dB";
+
+            const auto event = tromvelix::test::mouseEventOn(*slider, {12.0f, markY + 0.5f - slider->getY()});
+            slider->mouseDown(event);
+            slider->mouseUp(event);
+            EXPECT_NEAR(parameter.getValue(), parameter.convertTo0to1(marks[m]), 1.5f / 96.0f)
+                << id << " clicked at the " << marks[m] << " dB mark reads "
+                << parameter.convertFrom0to1(parameter.getValue()) << " dB";
+        }
+    }
 }
 
 TEST(EditorWindowSize, OpensAtTheStoredSizeBroughtIntoTheLimits)

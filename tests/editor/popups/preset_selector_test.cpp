@@ -1,6 +1,7 @@
 #include "tests/editor/popups/popup_fixture.h"
 
 #include "editor/popups/browser/window_preset_browser.h"
+#include "editor/popups/frame/window_font.h"
 #include "editor/popups/save/window_preset_save.h"
 #include "editor/presets/preset_selector.h"
 #include "tests/editor/support/reference_image.h"
@@ -86,6 +87,35 @@ TEST_F(PresetSelectorTest, NameCases)
             rig->markDirty();
         EXPECT_EQ(bar->displayedText(), c.shown) << c.relative;
     }
+}
+
+TEST_F(PresetSelectorTest, ALongNameIsCutBeforeTheModifiedMark)
+{
+    bar->setTextColour(0xFFFFFFFFu);
+    rig->selectPreset(makePreset(user.getChildFile("Breakbeat Workout In The Long Hall.preset")));
+    const auto clean = renderComponent(*bar);
+    const auto cleanText = bar->getNameButton().shownText();
+    rig->markDirty();
+    const auto modified = renderComponent(*bar);
+    const auto& button = bar->getNameButton();
+    const auto modifiedText = button.shownText();
+
+    EXPECT_TRUE(cleanText.endsWith("...")) << cleanText;
+    EXPECT_TRUE(modifiedText.endsWith("...*")) << modifiedText;
+    EXPECT_TRUE(modifiedText.startsWith("Breakbeat")) << modifiedText;
+    EXPECT_LE(windowFont(14.0f, 0.1f).getStringWidthFloat(modifiedText), static_cast<float>(button.getWidth()));
+    // What the musician sees differs, not only the text handed over.
+    bool differs = false;
+    for (int y = 0; y < clean.getHeight() && !differs; ++y)
+        for (int x = 0; x < clean.getWidth() && !differs; ++x)
+            differs = clean.getPixelAt(x, y) != modified.getPixelAt(x, y);
+    EXPECT_TRUE(differs);
+
+    // A name that fits is shown whole, mark and all.
+    rig->selectPreset(makePreset(user.getChildFile("Kick.preset")));
+    rig->markDirty();
+    renderComponent(*bar);
+    EXPECT_EQ(bar->getNameButton().shownText(), "Kick*");
 }
 
 TEST_F(PresetSelectorTest, ShowsAPresetThatVanishedAfterItWasLoaded)

@@ -96,6 +96,31 @@ protected:
     std::unique_ptr<MouseDriver> driver;
 };
 
+// A refusal explains the name that was refused; the first key typed into the name takes it away,
+// while merely opening the entry leaves it.
+TEST_F(WindowPresetRoundTrip, ARefusalNoticeGoesAtTheFirstEdit)
+{
+    driver->click(saveButton);
+    auto* save = shown<WindowPresetSave>();
+    ASSERT_NE(save, nullptr);
+    typeName("CON", true);
+    driver->click(confirm);
+    ASSERT_EQ(shown<WindowPresetSave>(), save);
+    ASSERT_EQ(save->getNotice(), WindowPresetSave::refusedName);
+
+    driver->click(nameEntry);
+    auto* textEditor = save->getNameEntry().getCurrentTextEditor();
+    ASSERT_NE(textEditor, nullptr);
+    textEditor->grabKeyboardFocus();
+    pumpPendingMessages();
+    EXPECT_EQ(save->getNotice(), WindowPresetSave::refusedName);
+
+    editor->getPeer()->handleKeyPress(juce::KeyPress('x', {}, 'x'));
+    pumpPendingMessages();
+    EXPECT_TRUE(save->getNotice().isEmpty());
+    EXPECT_TRUE(save->getNameEntry().getText(true).endsWith("x"));
+}
+
 TEST_F(WindowPresetRoundTrip, SaveStepBrowseOverwriteAndTheme)
 {
     auto& processor = *rig.processor;
