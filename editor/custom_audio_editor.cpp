@@ -126,7 +126,6 @@ CustomAudioEditor::CustomAudioEditor(CustomAudioProcessor& owner)
       looperBarsLeds(makeChoiceLeds(owner, "Looper Bars", 5))
 {
     collectQuantizeSwitches();
-    processor.addListener(this);
 
     settingsButton.onClick = [this] { windowManager.show(WindowManager::settings); };
 
@@ -168,7 +167,11 @@ CustomAudioEditor::~CustomAudioEditor()
 {
     settings->getTree().removeListener(this);
     processor.removeMessageListener(this);
-    processor.removeListener(this);
+    // Under each switch's listener lock: once this returns, no thread is inside or can enter
+    // parameterValueChanged.
+    for (const auto& quantizeSwitch : quantizeSwitches)
+        if (quantizeSwitch.parameter != nullptr)
+            quantizeSwitch.parameter->removeListener(this);
     stopTimer();
 }
 
@@ -204,11 +207,15 @@ void CustomAudioEditor::collectQuantizeSwitches()
         for (int choice = 0; choice < choices; ++choice) {
             const float value = quantizeParameter->convertTo0to1(static_cast<float>(choice));
             if (quantizeParameter->getText(value, 64) == choiceName) {
-                quantizeSwitches[s] = {switchParameter->getParameterIndex(), value};
+                quantizeSwitches[s] = {switchParameter, switchParameter->getParameterIndex(), value};
                 break;
             }
         }
     }
+    // Only once the table is complete: from here on another thread may read it.
+    for (const auto& quantizeSwitch : quantizeSwitches)
+        if (quantizeSwitch.parameter != nullptr)
+            quantizeSwitch.parameter->addListener(this);
 }
 
 void CustomAudioEditor::initialiseLayout()
@@ -414,14 +421,33 @@ void CustomAudioEditor::handlePatchMessage(const patchrt::MessageEvent& event)
     }
 }
 
-void CustomAudioEditor::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex, float newValue)
+void CustomAudioEditor::parameterValueChanged(int parameterIndex, float newValue)
 {
-    if (newValue == 0.0f || quantizeParameter == nullptr)
+    if (newValue == 0.0f)
         return;
-    for (const auto& quantizeSwitch : quantizeSwitches) {
-        if (quantizeSwitch.parameterIndex == parameterIndex) {
-            quantizeParameter->setValueNotifyingHost(quantizeSwitch.quantizeValue);
-            return;
+    for (size_t s = 0; s < quantizeSwitches.size(); ++s) {
+        if (quantizeSwitches[s].parameterIndex != parameterIndex)
+            continue;
+        // Comparing thread ids takes no lock; the framework's own message-thread check does.
+        if (std::this_thread::get_id() == messageThread) {
+            selectQuantizeOf(static_cast<int>(s));
+        } else {
+            pendingQuantizeSwitch.store(static_cast<int>(s), std::memory_order_release);
+            quantizeSwitchUpdate.post();
         }
+        return;
     }
+}
+
+void CustomAudioEditor::applyPendingQuantizeSwitch()
+{
+    const int slot = pendingQuantizeSwitch.exchange(-1, std::memory_order_acq_rel);
+    if (slot >= 0)
+        selectQuantizeOf(slot);
+}
+
+void CustomAudioEditor::selectQuantizeOf(int switchSlot)
+{
+    if (quantizeParameter != nullptr)
+        quantizeParameter->setValueNotifyingHost(quantizeSwitches[static_cast<size_t>(switchSlot)].quantizeValue);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,6 +13,7 @@
 #include "editor/controls/custom_rotary.h"
 #include "editor/controls/custom_slider.h"
 #include "editor/controls/parameter_toggle_button.h"
+#include "editor/displays/event_async.h"
 #include "editor/displays/led_big_parameter.h"
 #include "editor/displays/led_small.h"
 #include "editor/displays/led_small_parameter.h"
@@ -27,10 +30,13 @@
 // while a quantize grid is chosen and the host is stopped, follows the settings' "theme", stores
 // its size in the settings, and turns the host's eight quantize switches into a "Quantize" choice.
 // A pop-up layer on top of the content carries the pop-up windows.
-// Message thread, except audioProcessorParameterChanged, which runs on whichever thread changes a
-// parameter (the audio thread during automation) and neither locks nor allocates.
+// Message thread, except parameterValueChanged, which runs on whichever thread changes a quantize
+// switch (the audio thread during automation): there it only notes the switch in an atomic and
+// raises a lock-free flag, and the message thread sets "Quantize" and tells the host. The editor
+// listens to the switches themselves, not to the processor, whose listener list the framework
+// walks on the audio thread without the lock that guards adding and removing listeners.
 class CustomAudioEditor : public juce::AudioProcessorEditor,
-                          public juce::AudioProcessorListener,
+                          public juce::AudioProcessorParameter::Listener,
                           public juce::ValueTree::Listener,
                           public PatchAudioProcessor::MessageListener,
                           private juce::Timer {
@@ -59,8 +65,9 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    void audioProcessorParameterChanged(juce::AudioProcessor* processor, int parameterIndex, float newValue) override;
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    // Any thread: a quantize switch changed.
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int, bool) override {}
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     void handlePatchMessage(const patchrt::MessageEvent& event) override;
 
@@ -86,6 +93,8 @@ private:
     void initialiseLayout();
     juce::RangedAudioParameter& parameter(const juce::String& id);
     void collectQuantizeSwitches();
+    void selectQuantizeOf(int switchSlot);
+    void applyPendingQuantizeSwitch();
     template <typename Function>
     void forEachLed(Function&& function);
 
@@ -137,11 +146,17 @@ private:
     // The quantize switches by host parameter index, with the "Quantize" value each selects:
     // filled on construction, read-only while the editor lives.
     struct QuantizeSwitch {
+        juce::RangedAudioParameter* parameter = nullptr;
         int parameterIndex = -1;
         float quantizeValue = 0.0f;
     };
     std::array<QuantizeSwitch, 8> quantizeSwitches{};
     juce::RangedAudioParameter* quantizeParameter = nullptr;
+    // The switch turned on last by another thread and not yet acted on, -1 for none; the message
+    // thread looks at it within 40 ms.
+    std::atomic<int> pendingQuantizeSwitch{-1};
+    const std::thread::id messageThread = std::this_thread::get_id();
+    EventAsync quantizeSwitchUpdate{[this] { applyPendingQuantizeSwitch(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomAudioEditor)
 };
