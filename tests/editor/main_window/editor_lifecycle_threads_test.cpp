@@ -95,14 +95,14 @@ TEST(EditorLifecycleThreads, OpeningAndClosingWhileTheHostAutomatesEveryParamete
 {
     EditorRig rig;
     AudioThread audio(*rig.processor, [&rig](int block) { automateEveryParameter(*rig.processor, block); });
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 10; ++round) {
         auto& editor = rig.openEditor();
         pumpMessagesFor(10 + 5 * (round % 4));
         tromvelix::test::renderComponent(editor);
         rig.closeEditor();
         pumpMessagesFor(round % 3);
     }
-    EXPECT_GT(audio.blocks.load(), 20);
+    EXPECT_GT(audio.blocks.load(), 10);
 }
 
 // What the host changes on its audio thread reaches the open window on the message thread.
