@@ -127,7 +127,6 @@ CustomAudioEditor::CustomAudioEditor(CustomAudioProcessor& owner)
       looperBarsLeds(makeChoiceLeds(owner, "Looper Bars", 5))
 {
     quantizeParameter = processor.getValueTreeState().getParameter(Ids::Quantize.toString());
-    processor.addListener(this);
 
     settingsButton.onClick = [this] { windowManager.show(WindowManager::settings); };
 
@@ -169,7 +168,6 @@ CustomAudioEditor::~CustomAudioEditor()
 {
     settings->getTree().removeListener(this);
     processor.removeMessageListener(this);
-    processor.removeListener(this);
     stopTimer();
 }
 
@@ -390,9 +388,4 @@ void CustomAudioEditor::handlePatchMessage(const patchrt::MessageEvent& event)
         for (int i = 0; i < numLevels; ++i)
             levelLedTable[i]->setBrightness(listItem(event, static_cast<std::uint64_t>(i)));
     }
-}
-
-void CustomAudioEditor::audioProcessorParameterChanged(juce::AudioProcessor*, int, float)
-{
-    // The processor turns the quantize switches into a "Quantize" choice, window or not.
 }

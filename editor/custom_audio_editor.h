@@ -28,10 +28,9 @@
 // its size in the settings; the processor turns the host's eight quantize switches into a
 // "Quantize" choice.
 // A pop-up layer on top of the content carries the pop-up windows.
-// Message thread, except audioProcessorParameterChanged, which runs on whichever thread changes a
-// parameter (the audio thread during automation) and neither locks nor allocates.
+// Message thread only. The editor is no listener of the processor: the framework walks that list
+// on the audio thread without the lock that guards adding and removing listeners.
 class CustomAudioEditor : public juce::AudioProcessorEditor,
-                          public juce::AudioProcessorListener,
                           public juce::ValueTree::Listener,
                           public PatchAudioProcessor::MessageListener,
                           private juce::Timer {
@@ -60,8 +59,6 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    void audioProcessorParameterChanged(juce::AudioProcessor* processor, int parameterIndex, float newValue) override;
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     void handlePatchMessage(const patchrt::MessageEvent& event) override;
 

@@ -10,7 +10,7 @@ ParameterSlider::ParameterSlider(juce::Slider::SliderStyle style, CustomAudioPro
     auto& state = processor.getValueTreeState();
     if (auto* parameter = state.getParameter(parameterId)) {
         range = parameter->getNormalisableRange();
-        attachment = std::make_unique<juce::SliderParameterAttachment>(*parameter, *this, state.undoManager);
+        attachment = std::make_unique<LockFreeSliderAttachment>(*parameter, *this, state.undoManager);
     } else {
         setNormalisableRange({range.start, range.end, range.interval, range.skew});
     }

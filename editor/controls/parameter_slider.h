@@ -4,14 +4,18 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/controls/lock_free_slider_attachment.h"
+
 class CustomAudioProcessor;
 
 // The invisible hit area of a slider or rotary, bound to one host parameter by id. It draws
 // nothing; a separate thumb shows the value. With an end inset of N pixels the first and last N
 // pixels of its length map to the ends of the range, so a thumb that stops short of the ends can
 // still be pushed all the way; in between, position follows the parameter's normalised value (its
-// skew included), which is where the printed scales put their marks. An id the processor does not have gives an unattached
-// slider over 0 to 1 that moves but changes nothing.
+// skew included), which is where the printed scales put their marks. An id the processor does not
+// have gives an unattached slider over 0 to 1 that moves but changes nothing. A host's automation
+// on the audio thread reaches it through a lock-free attachment, so an open window costs that
+// thread nothing.
 // Message thread only.
 class ParameterSlider : public juce::Slider {
 public:
@@ -37,7 +41,7 @@ private:
 
     juce::NormalisableRange<float> range{0.0f, 1.0f, 0.0f, 1.0f};
     int inset = 0;
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<LockFreeSliderAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ParameterSlider)
 };

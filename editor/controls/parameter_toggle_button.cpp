@@ -8,7 +8,7 @@ ParameterToggleButton::ParameterToggleButton(CustomAudioProcessor& processor, co
     setClickingTogglesState(true);
     auto& state = processor.getValueTreeState();
     if (auto* parameter = state.getParameter(parameterId))
-        attachment = std::make_unique<juce::ButtonParameterAttachment>(*parameter, *this, state.undoManager);
+        attachment = std::make_unique<LockFreeButtonAttachment>(*parameter, *this, state.undoManager);
 }
 
 ParameterToggleButton::~ParameterToggleButton()

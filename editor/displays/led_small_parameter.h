@@ -2,12 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/controls/lock_free_parameter_attachment.h"
 #include "editor/displays/event_async.h"
 
 // The LED that stands for one choice of a choice parameter ("Quantize", "Looper Bars"): lit exactly
 // while the parameter's value, in its own units, equals the LED's index. It follows the parameter
-// through the framework's attachment, which calls back on the message thread, and repaints at most
-// once per 40 ms. Takes no mouse clicks.
+// through a lock-free attachment, which calls back on the message thread and leaves a host's audio
+// thread nothing to do for it, and repaints at most once per 40 ms. Takes no mouse clicks.
 // Message thread only.
 class LedSmallParameter : public juce::Component {
 public:
@@ -28,7 +29,7 @@ private:
     juce::uint32 colour = 0xffff0000u;
     juce::Image image;
     EventAsync repaintTimer{[this] { repaint(); }};
-    juce::ParameterAttachment attachment;
+    LockFreeParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LedSmallParameter)
 };

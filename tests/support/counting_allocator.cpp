@@ -5,12 +5,13 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/types.h>
 
 // Under AddressSanitizer the sanitizer owns malloc, so the count comes from its
 // allocation hooks; otherwise this file interposes the C allocator (and with it
 // operator new, which allocates through malloc) and forwards to the C library.
 // ThreadSanitizer owns both the allocator and the mutex: there the same hooks count
-// allocations and frees, and locks are not counted.
+// allocations and frees, and locks and writes are not counted.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
 #define __SANITIZE_ADDRESS__ 1
@@ -26,6 +27,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
 #endif
 #if !defined(__SANITIZE_THREAD__)
 #define TROMVELIX_COUNT_LOCKS 1
+#define TROMVELIX_COUNT_WRITES 1
 #endif
 
 namespace {
@@ -163,6 +165,26 @@ int pthread_mutex_trylock(pthread_mutex_t* mutex)
 }
 #endif
 
+#if defined(TROMVELIX_COUNT_WRITES)
+// A pipe or socket written from the audio thread is how a message is posted to the
+// framework's message loop; files are written the same way.
+namespace {
+using WriteCall = ssize_t (*)(int, const void*, std::size_t);
+WriteCall realWrite = reinterpret_cast<WriteCall>(dlsym(RTLD_NEXT, "write"));
+} // namespace
+
+extern "C" {
+ssize_t write(int descriptor, const void* data, std::size_t size)
+{
+    if (realWrite == nullptr)
+        realWrite = reinterpret_cast<WriteCall>(dlsym(RTLD_NEXT, "write"));
+    if (Counts* counts = countsOfThisThread())
+        ++counts->writes;
+    return realWrite(descriptor, data, size);
+}
+}
+#endif
+
 namespace tromvelix::test {
 
 AllocationCounter::AllocationCounter()
@@ -190,6 +212,15 @@ bool AllocationCounter::countsFrees()
 bool AllocationCounter::countsLocks()
 {
 #if defined(TROMVELIX_COUNT_LOCKS)
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool AllocationCounter::countsWrites()
+{
+#if defined(TROMVELIX_COUNT_WRITES)
     return true;
 #else
     return false;

@@ -177,6 +177,55 @@ TEST(ParameterToggleButton, ClicksToggleTheParameter)
     EXPECT_TRUE(toggle.getToggleState());
 }
 
+// What a host hears of the processor, in order: "begin", "value" and "end" with the parameter's id.
+class HostRecorder : public juce::AudioProcessorListener {
+public:
+    explicit HostRecorder(CustomAudioProcessor& watched) : processor(watched) { processor.addListener(this); }
+    ~HostRecorder() override { processor.removeListener(this); }
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { note("value", index); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { note("begin", index); }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override { note("end", index); }
+
+    juce::StringArray calls;
+
+private:
+    void note(const char* what, int index)
+    {
+        calls.add(juce::String(what) + " " + processor.getParameters()[index]->getName(64));
+    }
+    CustomAudioProcessor& processor;
+};
+
+// A drag is one gesture with its values inside it, a click on a switch one complete gesture; a
+// change the host makes moves the control without being sent back.
+TEST(ParameterControls, GesturesAndValuesReachTheHostOnce)
+{
+    FaderRig rig;
+    ParameterToggleButton toggle(*rig.rig.processor, "Invert Skew");
+    rig.rig.setParameter("Fader", 0.0f);
+    rig.rig.setParameter("Invert Skew", 0.0f);
+    HostRecorder host(*rig.rig.processor);
+
+    auto& slider = rig.fader.getSlider();
+    slider.mouseDown(mouseEventOn(slider, {44.0f, 32.0f}));
+    slider.mouseDrag(mouseEventOn(slider, {80.0f, 32.0f}));
+    slider.mouseUp(mouseEventOn(slider, {80.0f, 32.0f}));
+    toggle.triggerClick();
+    tromvelix::test::pumpPendingMessages();
+    EXPECT_EQ(host.calls.joinIntoString(", "),
+              "begin Fader, value Fader, value Fader, end Fader, begin Invert Skew, value Invert Skew, end Invert Skew");
+
+    host.calls.clear();
+    rig.rig.setParameter("Fader", 1.0f);
+    rig.rig.setParameter("Invert Skew", 0.0f);
+    tromvelix::test::pumpPendingMessages();
+    EXPECT_EQ(slider.getValue(), 1.0);
+    EXPECT_FALSE(toggle.getToggleState());
+    EXPECT_EQ(host.calls.joinIntoString(", "), "value Fader, value Invert Skew");
+}
+
 // An id the processor does not have: a control that moves but changes nothing.
 TEST(ParameterControls, UnknownIdsGiveUnattachedControls)
 {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include "editor/displays/led_small_parameter.h"
 
 #include "tests/editor/support/editor_rig.h"
 #include "tests/editor/support/message_pump.h"
@@ -11,16 +14,34 @@ namespace {
 
 using tromvelix::test::EditorRig;
 using tromvelix::test::pumpMessagesFor;
+using tromvelix::test::pumpMessagesUntil;
+
+// A host's automation as the plug-in wrappers apply it on the audio thread: the value, then the
+// parameter's listeners.
+void automate(juce::AudioProcessorParameter& parameter, float normalised)
+{
+    parameter.setValue(normalised);
+    parameter.sendValueChangedMessageToListeners(normalised);
+}
+
+// Every parameter of the processor moved to a new value, different from block to block.
+void automateEveryParameter(CustomAudioProcessor& processor, int block)
+{
+    for (auto* parameter : processor.getParameters())
+        automate(*parameter, static_cast<float>((block * 37 + parameter->getParameterIndex()) % 100) / 100.0f);
+}
 
 // Plays the processor's blocks on a thread of its own, as a host's audio thread does, at about
-// real time, until destroyed.
+// real time, until destroyed; before each block it runs the host's work for that block, if any.
 class AudioThread {
 public:
-    explicit AudioThread(CustomAudioProcessor& processor)
-        : thread([this, &processor] {
+    explicit AudioThread(CustomAudioProcessor& processor, std::function<void(int)> beforeBlock = {})
+        : thread([this, &processor, beforeBlock] {
               juce::AudioBuffer<float> buffer(2, EditorRig::blockSize);
               juce::MidiBuffer midi;
               while (!stop) {
+                  if (beforeBlock)
+                      beforeBlock(blocks.load());
                   buffer.clear();
                   midi.clear();
                   processor.processBlock(buffer, midi);
@@ -66,6 +87,57 @@ TEST(EditorLifecycleThreads, OpeningAndClosingWhileThePatchPlays)
         pumpMessagesFor(5);
     }
     EXPECT_GT(audio.blocks.load(), 20);
+}
+
+// The window's controls, LEDs and quantize switches come and go while the host's audio thread
+// tells every parameter's listeners of every change.
+TEST(EditorLifecycleThreads, OpeningAndClosingWhileTheHostAutomatesEveryParameter)
+{
+    EditorRig rig;
+    AudioThread audio(*rig.processor, [&rig](int block) { automateEveryParameter(*rig.processor, block); });
+    for (int round = 0; round < 10; ++round) {
+        auto& editor = rig.openEditor();
+        pumpMessagesFor(10 + 5 * (round % 4));
+        tromvelix::test::renderComponent(editor);
+        rig.closeEditor();
+        pumpMessagesFor(round % 3);
+    }
+    EXPECT_GT(audio.blocks.load(), 10);
+}
+
+// What the host changes on its audio thread reaches the open window on the message thread.
+TEST(EditorLifecycleThreads, AutomationOnTheAudioThreadReachesTheWindow)
+{
+    EditorRig rig;
+    rig.setParameter("Quantize", 7.0f);
+    rig.setParameter("Trig C Left", 0.0f);
+    rig.setParameter("Looper Bars", 0.0f);
+    auto& editor = rig.openEditor();
+    auto* fader = dynamic_cast<juce::Slider*>(editor.findControl("slider Fader"));
+    auto* laneToggle = dynamic_cast<juce::Button*>(editor.findControl("toggle Trig C Left"));
+    auto* barsLed = dynamic_cast<LedSmallParameter*>(editor.findControl("looper bars led 3"));
+    ASSERT_TRUE(fader != nullptr && laneToggle != nullptr && barsLed != nullptr);
+    ASSERT_FALSE(laneToggle->getToggleState());
+    ASSERT_FALSE(barsLed->isLit());
+
+    std::thread host([&rig] {
+        automate(rig.parameter("Fader"), 0.75f);
+        automate(rig.parameter("Trig C Left"), 1.0f);
+        auto& bars = rig.parameter("Looper Bars");
+        automate(bars, bars.convertTo0to1(3.0f));
+        automate(rig.parameter("Quant_16n"), 1.0f);
+    });
+    host.join();
+
+    auto& quantize = rig.parameter("Quantize");
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] {
+            return fader->getValue() == 0.75 && laneToggle->getToggleState() && barsLed->isLit() &&
+                   quantize.getCurrentValueAsText() == "16n";
+        },
+        2000))
+        << fader->getValue() << " " << laneToggle->getToggleState() << " " << barsLed->isLit() << " "
+        << quantize.getCurrentValueAsText();
 }
 
 TEST(EditorLifecycleThreads, TwoInstancesWithAnEditorEach)

@@ -8,22 +8,53 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
-// The processor's block function must not allocate once prepared, whatever the host sends.
-// The work runs on a thread of its own, as on a host's audio thread, while the test's thread is
-// the message thread that drains what the patch sends out after every block (a message thread
-// that keeps up, as it does when blocks come at the pace of real time); only the audio thread is
-// counted.
+// The processor's block function must not allocate, free, lock or write once prepared, whatever
+// the host sends, nor notify the host, with or without the editor open. The work runs on a thread
+// of its own, as on a host's audio thread, while the test's thread is the message thread that
+// drains what the patch sends out after every block (a message thread that keeps up, as it does
+// when blocks come at the pace of real time); only the audio thread is counted.
 namespace
 {
 constexpr int maxBlock = 512;
+using Counts = tromvelix::test::AllocationCounter::Counts;
+
+// Stands in for a plug-in wrapper, which hears the processor as one of its listeners and passes
+// what it hears on to the host. It counts what reaches it on the audio thread, apart from the
+// echo of the automation that the host applies itself there.
+class HostOnTheAudioThread : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        if (index != applying.load())
+            note();
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { note(); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { note(); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { note(); }
+
+    std::atomic<std::thread::id> audioThread {};
+    // The parameter whose automation the host is applying at the moment, -1 for none.
+    std::atomic<int> applying { -1 };
+    std::atomic<int> notifications { 0 };
+
+private:
+    void note()
+    {
+        if (std::this_thread::get_id() == audioThread.load())
+            ++notifications;
+    }
+};
 
 class ProcessorAllocationTest : public ::testing::Test
 {
 protected:
     ProcessorAllocationTest()
     {
+        processor.addListener (&host);
         processor.setPlayHead (&playHead);
         processor.prepareToPlay (48000.0, maxBlock);
         midi.ensureSize (64 * 1024);
@@ -33,6 +64,8 @@ protected:
         sweepFader();
         tromvelix::test::dispatchPendingMessages();
     }
+
+    ~ProcessorAllocationTest() override { processor.removeListener (&host); }
 
     void block (int frames)
     {
@@ -61,12 +94,42 @@ protected:
         }
     }
 
+    // Every parameter moved, as the wrappers apply host automation: the value, then the
+    // listeners; a block after each round. Returns the locks the framework takes for that on its
+    // own: each parameter's listener lock around its listeners, and for each of the parameters
+    // the processor listens to, the tree state's lock around that parameter's listeners.
+    std::size_t automateEveryParameter (int rounds)
+    {
+        std::size_t frameworkLocks = 0;
+        for (int round = 1; round <= rounds; ++round)
+        {
+            for (auto* parameter : processor.getParameters())
+            {
+                const auto value = (float) ((round * 37 + parameter->getParameterIndex()) % 100) / 100.0f;
+                host.applying = parameter->getParameterIndex();
+                parameter->setValue (value);
+                parameter->sendValueChangedMessageToListeners (value);
+                host.applying = -1;
+                const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
+                frameworkLocks += id == "Fader" || id == "Looper Enable" || id == "Looper Bars" ? 1 : 2;
+            }
+            block (maxBlock);
+        }
+        return frameworkLocks;
+    }
+
     std::size_t countAllocations (const std::function<void()>& audioThreadWork)
     {
+        return countOnAudioThread (audioThreadWork).allocations;
+    }
+
+    Counts countOnAudioThread (const std::function<void()>& audioThreadWork)
+    {
         std::atomic<bool> finished { false };
-        std::size_t allocations = 0;
+        Counts counts;
         onAudioThread = true;
         std::thread audioThread ([&] {
+            host.audioThread = std::this_thread::get_id();
             // A new thread's first events give it its own slot in the runtime's queues, once.
             block (maxBlock);
             processor.getValueTreeState().getParameter ("Spread")->setValue (0.5f);
@@ -74,8 +137,9 @@ protected:
             {
                 tromvelix::test::AllocationCounter counter;
                 audioThreadWork();
-                allocations = counter.count();
+                counts = counter.counts();
             }
+            host.audioThread = std::thread::id {};
             finished = true;
         });
         while (! finished)
@@ -90,12 +154,26 @@ protected:
         audioThread.join();
         onAudioThread = false;
         tromvelix::test::dispatchPendingMessages();
-        return allocations;
+        return counts;
+    }
+
+    // Nothing of what the real-time rules forbid, apart from `locks` mutex locks, and no word to
+    // the host from the audio thread.
+    void expectRealTimeSafe (const Counts& counts, std::size_t locks = 0)
+    {
+        EXPECT_EQ (host.notifications.load(), 0);
+        EXPECT_EQ (counts.allocations, 0u);
+        EXPECT_EQ (counts.frees, 0u);
+        if (tromvelix::test::AllocationCounter::countsLocks())
+            EXPECT_EQ (counts.locks, locks);
+        if (tromvelix::test::AllocationCounter::countsWrites())
+            EXPECT_EQ (counts.writes, 0u);
     }
 
     tromvelix::test::TemporaryDataFolders folders;
     CustomAudioProcessor processor { patcherDescription };
     tromvelix::test::TestPlayHead playHead;
+    HostOnTheAudioThread host;
     juce::AudioBuffer<float> audio { 2, maxBlock };
     juce::MidiBuffer midi;
     bool onAudioThread = false;
@@ -115,25 +193,24 @@ TEST_F (ProcessorAllocationTest, TheCounterSeesAllocations)
 
 TEST_F (ProcessorAllocationTest, EventFreeBlocks)
 {
-    EXPECT_EQ (countAllocations ([&] { for (int i = 0; i < 200; ++i) block (maxBlock); }), 0u);
+    expectRealTimeSafe (countOnAudioThread ([&] { for (int i = 0; i < 200; ++i) block (maxBlock); }));
 }
 
 TEST_F (ProcessorAllocationTest, ManyMoreMidiEventsThanAnEarlierVersionReserved)
 {
-    const auto allocations = countAllocations ([&] {
+    expectRealTimeSafe (countOnAudioThread ([&] {
         for (int round = 0; round < 5; ++round)
         {
             for (int i = 0; i < 2000; ++i)
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128), i % maxBlock);
             block (maxBlock);
         }
-    });
-    EXPECT_EQ (allocations, 0u);
+    }));
 }
 
 TEST_F (ProcessorAllocationTest, MidiInAndOut)
 {
-    const auto allocations = countAllocations ([&] {
+    expectRealTimeSafe (countOnAudioThread ([&] {
         for (int round = 0; round < 3; ++round)
         {
             for (int i = 0; i < 600; ++i) // beyond the 256 events an earlier version reserved
@@ -141,49 +218,49 @@ TEST_F (ProcessorAllocationTest, MidiInAndOut)
             block (maxBlock);
             sweepFader();
         }
-    });
-    EXPECT_EQ (allocations, 0u);
+    }));
 }
 
+// The only locks are the framework's own listener locks, which it takes on every change a host
+// applies, whatever the plug-in does.
 TEST_F (ProcessorAllocationTest, AutomationOfEveryParameter)
 {
-    const auto allocations = countAllocations ([&] {
-        for (int round = 1; round <= 4; ++round)
-        {
-            for (auto* parameter : processor.getParameters())
-            {
-                // As the wrappers apply host automation: the value, then the listeners.
-                const auto value = (float) ((round * 37 + parameter->getParameterIndex()) % 100) / 100.0f;
-                parameter->setValue (value);
-                parameter->sendValueChangedMessageToListeners (value);
-            }
-            block (maxBlock);
-        }
-    });
-    EXPECT_EQ (allocations, 0u);
+    std::size_t frameworkLocks = 0;
+    const auto counts = countOnAudioThread ([&] { frameworkLocks = automateEveryParameter (4); });
+    expectRealTimeSafe (counts, frameworkLocks);
+}
+
+// The editor's controls and LEDs follow the parameters, and its quantize switches act, without
+// the audio thread doing any of their work or telling the host anything on their behalf.
+TEST_F (ProcessorAllocationTest, AutomationOfEveryParameterWithTheEditorOpen)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    tromvelix::test::dispatchPendingMessages();
+    std::size_t frameworkLocks = 0;
+    const auto counts = countOnAudioThread ([&] { frameworkLocks = automateEveryParameter (4); });
+    expectRealTimeSafe (counts, frameworkLocks);
+    editor.reset();
 }
 
 TEST_F (ProcessorAllocationTest, TransportChanges)
 {
-    const auto allocations = countAllocations ([&] {
+    expectRealTimeSafe (countOnAudioThread ([&] {
         for (int i = 0; i < 50; ++i)
         {
             playHead.setTransport (90.0 + i, i % 2 == 0, i * 0.5, 3 + i % 4, i % 3 == 0 ? 8 : 4);
             block (maxBlock);
         }
-    });
-    EXPECT_EQ (allocations, 0u);
+    }));
 }
-
 
 TEST_F (ProcessorAllocationTest, BlockSizesFromOneToThePreparedMaximum)
 {
-    const auto allocations = countAllocations ([&] {
+    expectRealTimeSafe (countOnAudioThread ([&] {
         for (int frames = 1; frames <= maxBlock; frames += 7)
             block (frames);
         for (int frames = maxBlock; frames >= 1; frames /= 2)
             block (frames);
-    });
-    EXPECT_EQ (allocations, 0u);
+    }));
 }
 } // namespace
