@@ -30,8 +30,15 @@ KitManager::Worker::~Worker()
 
 void KitManager::Worker::run()
 {
+    // The library is read here rather than while the host builds the instance.
+    if (! manager.ensureScanned ([this] { return threadShouldExit(); }))
+        return;
+
     while (! threadShouldExit())
     {
+        // Buffers the engine gave back are freed here, off the audio thread.
+        manager.core.getEngine().collectDeferredReleases();
+
         int state = manager.loadState.load();
         const int requested = manager.requestedIndex.load();
 
@@ -40,8 +47,15 @@ void KitManager::Worker::run()
         if ((state == idle || state == loaded) && requested >= 0
             && manager.loadState.compare_exchange_strong (state, loading))
         {
+            // The files as they are before the read: a file changed while it was read makes the
+            // next request for this kit load it again.
+            manager.rememberLoadedKit (-1, std::nullopt);
+            auto fingerprint = KitFingerprint::of (manager.getKit (requested));
             if (loadKitSamples (requested))
+            {
                 manager.currentIndex.store (requested);
+                manager.rememberLoadedKit (requested, std::move (fingerprint));
+            }
 
             int stillRequested = requested;
             manager.requestedIndex.compare_exchange_strong (stillRequested, -1);
