@@ -31,8 +31,9 @@ bool KitManager::ensureScanned (const std::function<bool()>& shouldStop)
     if (scanned.load())
         return true;
 
-    const std::lock_guard<std::mutex> scanning (scanLock);
-    if (scanned.load())
+    // Recursive: a listener told of a request resolved at the end of the scan may look kits up.
+    const std::lock_guard<std::recursive_mutex> scanning (scanLock);
+    if (scanned.load() || listPublished)
         return true;
 
     juce::Array<KitRecord> found;
@@ -47,19 +48,26 @@ bool KitManager::ensureScanned (const std::function<bool()>& shouldStop)
         }
     }
     kits.swapWith (found);
+    listPublished = true;
 
-    // A request by name made before the list existed resolves now, before any request made
-    // after it can.
+    // Requests by name made before the list existed resolve now, in order, before the list
+    // counts as read: every request and lookup made after it comes after them.
     const std::lock_guard<std::mutex> requesting (requestLock);
-    scanned.store (true);
     for (const auto& waiting : std::exchange (waitingForScan, {}))
-        resolveRequestByName (waiting);
+        if (const auto record = findRecord (waiting.provider, waiting.kitName))
+            loadScannedKit (*record);
+    scanned.store (true);
     return true;
 }
 
 std::optional<KitRecord> KitManager::findKit (const juce::String& provider, const juce::String& kitName)
 {
     ensureScanned();
+    return findRecord (provider, kitName);
+}
+
+std::optional<KitRecord> KitManager::findRecord (const juce::String& provider, const juce::String& kitName) const
+{
     for (const auto& record : kits)
         if (record.provider == provider && record.getFile().getFileNameWithoutExtension() == kitName)
             return record;
@@ -78,9 +86,8 @@ int KitManager::getNumKits()
     return kits.size();
 }
 
-int KitManager::indexOf (const KitRecord& record)
+int KitManager::indexOf (const KitRecord& record) const
 {
-    ensureScanned();
     for (int i = 0; i < kits.size(); ++i)
         if (kits.getReference (i).isSameRecord (record))
             return i;
@@ -88,6 +95,12 @@ int KitManager::indexOf (const KitRecord& record)
 }
 
 void KitManager::loadKit (const KitRecord& record)
+{
+    ensureScanned();
+    loadScannedKit (record);
+}
+
+void KitManager::loadScannedKit (const KitRecord& record)
 {
     const auto index = indexOf (record);
     if (index >= 0 && isLoadedAndUnchanged (index))
@@ -146,17 +159,10 @@ bool KitManager::requestKit (const juce::String& provider, const juce::String& k
         worker->notify();
         return false;
     }
-    const auto found = findKit (provider, kitName);
+    const auto found = findRecord (provider, kitName);
     if (found)
-        loadKit (*found);
+        loadScannedKit (*found);
     return found.has_value();
-}
-
-void KitManager::resolveRequestByName (const KitName& name)
-{
-    // Called with the scan just ended, so the lookup does not scan again.
-    if (const auto found = findKit (name.provider, name.kitName))
-        loadKit (*found);
 }
 
 std::optional<KitManager::KitName> KitManager::getRequestedKit() const

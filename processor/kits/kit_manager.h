@@ -109,8 +109,10 @@ public:
 private:
     // Scans the library unless that was done; false when `shouldStop` ended the scan early.
     bool ensureScanned (const std::function<bool()>& shouldStop = nullptr);
-    void resolveRequestByName (const KitName& name);
-    int indexOf (const KitRecord& record);
+    // The lookups and the request behind findKit and loadKit, on a library already scanned.
+    std::optional<KitRecord> findRecord (const juce::String& provider, const juce::String& kitName) const;
+    int indexOf (const KitRecord& record) const;
+    void loadScannedKit (const KitRecord& record);
     bool isLoadedAndUnchanged (int index) const;
     void releaseAllExternalData();
     void rememberLoadedKit (int index, std::optional<KitFingerprint> fingerprint);
@@ -119,7 +121,10 @@ private:
     ListSender sendList;
     // Written once, by the scan under `scanLock`, before `scanned` is raised; read-only afterwards.
     juce::Array<KitRecord> kits;
-    std::mutex scanLock;
+    std::recursive_mutex scanLock;
+    // Under `scanLock`: the list is complete; `scanned` follows once the requests that waited
+    // for it are resolved.
+    bool listPublished = false;
     std::atomic<bool> scanned { false };
     // Guards the two below, and makes a request by name and the end of the scan one step each, so
     // requests resolve in the order they were made.
