@@ -36,9 +36,6 @@ void KitManager::Worker::run()
 
     while (! threadShouldExit())
     {
-        // Buffers the engine gave back are freed here, off the audio thread.
-        manager.core.getEngine().collectDeferredReleases();
-
         int state = manager.loadState.load();
         const int requested = manager.requestedIndex.load();
 
@@ -63,6 +60,9 @@ void KitManager::Worker::run()
         }
         else if (state == releasing)
         {
+            // The buffers the engine let go of are freed here, off the audio thread (the message
+            // thread's drain may have freed them already).
+            manager.core.getEngine().collectDeferredReleases();
             // Under the lock, every release of the request is in the engine's queue already.
             const juce::ScopedLock lock (manager.handOverLock);
             int releasingState = releasing;

@@ -68,9 +68,18 @@ TEST_F (ProcessorKitThreads, TheSavedStateNamesTheKitLastAskedForWhateverPlays)
     askFor (processor, "Elsewhere", "Gone");
     EXPECT_EQ (savedKit (processor), "Elsewhere/Gone");
 
-    // What plays is the kit that loaded; a state without a kit leaves both alone.
+    // What plays is the kit that loaded (blocks run meanwhile: a kit change waits for the engine
+    // to let go of the kit before); a state without a kit leaves both alone.
     auto& kits = processor.getKitManager();
-    ASSERT_TRUE (KitEngineRig::eventually ([&] { return kits.getLoadState() == KitManager::loaded && ! kits.isRequestPending(); }));
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    ASSERT_TRUE (KitEngineRig::eventually ([&]
+    {
+        processor.processBlock (audio, midi);
+        midi.clear();
+        return kits.getLoadState() == KitManager::loaded && ! kits.isRequestPending();
+    }));
     EXPECT_TRUE (kits.getKit (kits.getCurrentIndex()).isSameRecord (*kits.findKit ("Morrowcast", "Kit02")));
     askFor (processor, "Morrowcast", "");
     EXPECT_EQ (savedKit (processor), "Elsewhere/Gone");
