@@ -329,6 +329,13 @@ void Engine::releaseExternalData(const char* name)
     externalDataEvents_.push(event);
 }
 
+void Engine::applyPendingExternalData()
+{
+    EngineUse use(*this);
+    if (use)
+        applyExternalDataEvents();
+}
+
 Index Engine::getNumExternalDataRefs()
 {
     std::lock_guard<std::mutex> lock(externalDataMutex_);
@@ -343,20 +350,21 @@ const char* Engine::getExternalDataId(Index index)
     return externalDataTable_[index]->name.c_str();
 }
 
-void Engine::bindExternalData(ExternalDataRef& entry, char* data, std::uint64_t sizeInBytes)
+void Engine::bindExternalData(const std::shared_ptr<ExternalDataRef>& entry, char* data, std::uint64_t sizeInBytes)
 {
     // The callback only ever gets the buffer it came with, and only once: whatever
     // the patch did to the reference meanwhile (its own allocation replaces the
-    // pointer) is not the giver's to free.
-    if (entry.releaseCallback && entry.lastData != nullptr && entry.lastData != data) {
-        char* const released = entry.lastData;
-        entry.lastData = nullptr;
-        entry.releaseCallback(entry.name.c_str(), released);
-        deferred_.defer(nullptr, std::move(entry.releaseCallback));
-        entry.releaseCallback = nullptr;
+    // pointer) is not the giver's to free. It runs at the next collection, off the
+    // audio thread, since the giver frees the buffer in it.
+    if (entry->releaseCallback && entry->lastData != nullptr && entry->lastData != data) {
+        char* const released = entry->lastData;
+        entry->lastData = nullptr;
+        deferred_.deferRelease(std::shared_ptr<void>(entry), entry->name.c_str(), released,
+                               std::move(entry->releaseCallback));
+        entry->releaseCallback = nullptr;
     }
-    entry.dataRef->setData(data, sizeInBytes);
-    entry.lastData = data;
+    entry->dataRef->setData(data, sizeInBytes);
+    entry->lastData = data;
 }
 
 void Engine::applyExternalDataEvents()
@@ -368,7 +376,7 @@ void Engine::applyExternalDataEvents()
         if (found == externalDataMap_.end()) {
             // The patch lost that reference since the request: the buffer goes back.
             if (event.kind == ExternalDataEvent::Set && event.releaseCallback)
-                event.releaseCallback(name, event.data);
+                deferred_.deferRelease(std::move(event.name), name, event.data, std::move(event.releaseCallback));
             deferred_.defer(std::move(event.name), std::move(event.releaseCallback));
             event = ExternalDataEvent();
             continue;
@@ -376,13 +384,13 @@ void Engine::applyExternalDataEvents()
         ExternalDataRef& entry = *found->second;
         platformInterface->assertTrue(entry.dataRef != nullptr, "_dataRef must be non null");
         if (event.kind == ExternalDataEvent::Set) {
-            bindExternalData(entry, event.data, event.sizeInBytes);
+            bindExternalData(found->second, event.data, event.sizeInBytes);
             entry.dataRef->setType(event.type);
             entry.typeCode.store(event.type.type);
             deferred_.defer(nullptr, std::move(entry.releaseCallback));
             entry.releaseCallback = std::move(event.releaseCallback);
         } else {
-            bindExternalData(entry, nullptr, 0);
+            bindExternalData(found->second, nullptr, 0);
             deferred_.defer(nullptr, std::move(entry.releaseCallback));
             entry.releaseCallback = nullptr;
             entry.lastData = nullptr;

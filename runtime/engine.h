@@ -44,6 +44,9 @@ public:
     bool setExternalData(const char* name, char* data, std::uint64_t sizeInBytes, const DataType& type,
                          ExternalDataReleaseCallback releaseCallback);
     void releaseExternalData(const char* name);
+    // The audio thread, between blocks: applies the queued external-data changes now, as the
+    // next block would at its start; nothing while a patch is being installed.
+    void applyPendingExternalData();
     Index getNumExternalDataRefs();
     // "" for an index outside the table.
     const char* getExternalDataId(Index index);
@@ -75,8 +78,9 @@ private:
 
     void applyServiceNotifications();
     void rebuildExternalDataTable(std::vector<PendingRelease>& releases);
-    // Binds `data` to the entry's reference, first handing back the buffer the entry holds.
-    void bindExternalData(ExternalDataRef& entry, char* data, std::uint64_t sizeInBytes);
+    // Binds `data` to the entry's reference, first queueing the hand-back of the buffer the
+    // entry holds for the next collection of deferred releases.
+    void bindExternalData(const std::shared_ptr<ExternalDataRef>& entry, char* data, std::uint64_t sizeInBytes);
     static PendingRelease takeRelease(ExternalDataRef& entry);
 
     // Set while a patch is being installed.

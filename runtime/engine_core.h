@@ -104,7 +104,8 @@ public:
     // Registration and removal of asynchronous interfaces; the engine queues them.
     virtual void postServiceNotification(const ServiceNotification& notification) = 0;
 
-    // Any thread but the audio thread: frees what blocks gave up that other threads made.
+    // Any thread but the audio thread: frees what blocks gave up that other threads made and
+    // hands back the external buffers that blocks unbound, through their release callbacks.
     // Also prints a list error line that a block left for another thread.
     void collectDeferredReleases()
     {

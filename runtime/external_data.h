@@ -14,7 +14,10 @@
 namespace patchrt {
 
 // Hands a buffer back to whoever gave it to the engine: the data reference's name
-// and the buffer that came with this callback.
+// and the buffer that came with this callback. Never called on the audio thread:
+// a buffer a block unbinds is handed back at the next collection of deferred
+// releases (`EngineCore::collectDeferredReleases`), one an installation drops on
+// the installing thread, one the engine refuses at once on the caller's thread.
 using ExternalDataReleaseCallback = std::function<void(const char* name, char* data)>;
 
 // A change of external data queued for the audio thread.

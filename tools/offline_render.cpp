@@ -60,7 +60,7 @@ bool renderOffline (juce::AudioPluginInstance& plugin, const RenderScript& scrip
 
     ScriptPlayHead playHead (settings.sampleRate);
     plugin.setPlayHead (&playHead);
-    plugin.setNonRealtime (true);
+    plugin.setNonRealtime (settings.offline);
     plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
     plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
     if (settings.settleMilliseconds > 0)

@@ -3,6 +3,7 @@
 //   tromvelix_test_host identity <plugin>
 //   tromvelix_test_host render <plugin> --wav <out.wav> --midi <out.txt> [--script <file>]
 //                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--settle-ms <ms>] [--state <file>]
+//                       [--offline]
 //   tromvelix_test_host save-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]
 //   tromvelix_test_host restore-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]
 //   tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]
@@ -12,6 +13,9 @@
 //
 // <plugin> is a ".vst3" bundle or a VST 2.4 shared library. Exit status 0 on success, 1 on a
 // failure (reason on standard error), 2 on a usage error.
+//
+// render plays as a live host does unless --offline tells the plug-in it renders offline (a
+// bounce), before it is prepared.
 //
 // The state commands set the named parameters (id, name or index, as in a render script) to their
 // normalised values first: save-state before it saves, restore-state before it restores, as a
@@ -40,6 +44,7 @@ int usage()
     std::cerr << "usage: tromvelix_test_host identity <plugin>\n"
                  "       tromvelix_test_host render <plugin> --wav <file> --midi <file> [--script <file>]\n"
                  "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--settle-ms <ms>] [--state <file>]\n"
+                 "                           [--offline]\n"
                  "       tromvelix_test_host save-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]\n"
                  "       tromvelix_test_host restore-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]\n"
                  "       tromvelix_test_host show-editor <plugin> [--seconds <n>] [--close-when <file>] [--state <file>]\n"
@@ -99,6 +104,12 @@ int runRender (const juce::File& pluginFile, const juce::StringArray& options)
     for (int i = 0; i < options.size(); i += 2)
     {
         const auto& name = options[i];
+        if (name == "--offline")
+        {
+            settings.offline = true;
+            --i; // a flag without a value
+            continue;
+        }
         if (i + 1 >= options.size())
             return usage();
         const auto& value = options[i + 1];

@@ -4,12 +4,15 @@
 #include "processor/kits/kit_file.h"
 #include "processor/kits/kit_manager_worker.h"
 
+#include <chrono>
+#include <thread>
+#include <utility>
+
 KitManager::KitManager (patchrt::CoreObject& coreObject, ListSender listSender)
     : core (coreObject),
       sendList (std::move (listSender)),
       worker (std::make_unique<Worker> (*this))
 {
-    scanKits();
     worker->startThread();
 }
 
@@ -23,20 +26,47 @@ KitManager::~KitManager()
     kits.clear();
 }
 
-void KitManager::scanKits()
+bool KitManager::ensureScanned (const std::function<bool()>& shouldStop)
 {
-    kits.clear();
+    if (scanned.load())
+        return true;
+
+    // Recursive: a listener told of a request resolved at the end of the scan may look kits up.
+    const std::lock_guard<std::recursive_mutex> scanning (scanLock);
+    if (scanned.load() || listPublished)
+        return true;
+
+    juce::Array<KitRecord> found;
     for (const auto& folder : listKitsFolder())
     {
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
         {
+            if (shouldStop != nullptr && shouldStop())
+                return false;
             const auto kitFile = KitFile::read (file);
-            kits.add ({ kitFile.getProvider(), kitFile.getName(), file.getFullPathName() });
+            found.add ({ kitFile.getProvider(), kitFile.getName(), file.getFullPathName() });
         }
     }
+    kits.swapWith (found);
+    listPublished = true;
+
+    // Requests by name made before the list existed resolve now, in order, before the list
+    // counts as read: every request and lookup made after it comes after them.
+    const std::lock_guard<std::mutex> requesting (requestLock);
+    for (const auto& waiting : std::exchange (waitingForScan, {}))
+        if (const auto record = findRecord (waiting.provider, waiting.kitName))
+            loadScannedKit (*record);
+    scanned.store (true);
+    return true;
 }
 
-std::optional<KitRecord> KitManager::findKit (const juce::String& provider, const juce::String& kitName) const
+std::optional<KitRecord> KitManager::findKit (const juce::String& provider, const juce::String& kitName)
+{
+    ensureScanned();
+    return findRecord (provider, kitName);
+}
+
+std::optional<KitRecord> KitManager::findRecord (const juce::String& provider, const juce::String& kitName) const
 {
     for (const auto& record : kits)
         if (record.provider == provider && record.getFile().getFileNameWithoutExtension() == kitName)
@@ -44,9 +74,16 @@ std::optional<KitRecord> KitManager::findKit (const juce::String& provider, cons
     return std::nullopt;
 }
 
-KitRecord KitManager::getKit (int index) const
+KitRecord KitManager::getKit (int index)
 {
+    ensureScanned();
     return juce::isPositiveAndBelow (index, kits.size()) ? kits.getReference (index) : KitRecord {};
+}
+
+int KitManager::getNumKits()
+{
+    ensureScanned();
+    return kits.size();
 }
 
 int KitManager::indexOf (const KitRecord& record) const
@@ -59,12 +96,106 @@ int KitManager::indexOf (const KitRecord& record) const
 
 void KitManager::loadKit (const KitRecord& record)
 {
+    ensureScanned();
+    loadScannedKit (record);
+}
+
+void KitManager::loadScannedKit (const KitRecord& record)
+{
+    const auto index = indexOf (record);
+    if (index >= 0 && isLoadedAndUnchanged (index))
+    {
+        listeners.call ([&record] (Listener& listener) { listener.kitChanged (record); });
+        return;
+    }
+
     int expected = loaded;
     if (loadState.compare_exchange_strong (expected, releasing))
+    {
+        rememberLoadedKit (-1, std::nullopt);
         releaseAllExternalData();
+    }
 
-    requestedIndex.store (indexOf (record));
+    requestedIndex.store (index);
     listeners.call ([&record] (Listener& listener) { listener.kitChanged (record); });
+}
+
+bool KitManager::isLoadedAndUnchanged (int index) const
+{
+    // Only a kit that is loaded whole with nothing else asked for: any other state either changes
+    // the samples soon or has released them already.
+    if (loadState.load() != loaded || requestedIndex.load() >= 0 || currentIndex.load() != index)
+        return false;
+
+    std::optional<KitFingerprint> then;
+    {
+        const std::lock_guard<std::mutex> lock (loadedLock);
+        if (loadedKitIndex != index)
+            return false;
+        then = loadedFingerprint;
+    }
+    return then.has_value() && *then == KitFingerprint::of (kits.getReference (index));
+}
+
+void KitManager::rememberLoadedKit (int index, std::optional<KitFingerprint> fingerprint)
+{
+    const std::lock_guard<std::mutex> lock (loadedLock);
+    loadedKitIndex = index;
+    loadedFingerprint = std::move (fingerprint);
+}
+
+bool KitManager::requestKit (const juce::String& provider, const juce::String& kitName, bool remember)
+{
+    if (kitName.isEmpty())
+        return false;
+
+    const KitName name { provider, kitName };
+    const std::lock_guard<std::mutex> lock (requestLock);
+    if (remember)
+        requestedByName = name;
+    if (! scanned.load())
+    {
+        waitingForScan.push_back (name);
+        worker->notify();
+        return false;
+    }
+    const auto found = findRecord (provider, kitName);
+    if (found)
+        loadScannedKit (*found);
+    return found.has_value();
+}
+
+std::optional<KitManager::KitName> KitManager::getRequestedKit() const
+{
+    const std::lock_guard<std::mutex> lock (requestLock);
+    return requestedByName;
+}
+
+bool KitManager::waitForHandOver (int timeoutMs)
+{
+    const auto handedOver = [this]
+    {
+        const auto state = loadState.load();
+        bool waiting = false;
+        {
+            const std::lock_guard<std::mutex> lock (requestLock);
+            waiting = ! waitingForScan.empty();
+        }
+        return ! waiting && requestedIndex.load() < 0 && (state == idle || state == loaded);
+    };
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (! handedOver())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        // A kit being released waits for the engine to give its buffers back, which a block
+        // would have started; nothing renders meanwhile, so the engine takes them here.
+        core.getEngine().applyPendingExternalData();
+        worker->notify();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
 }
 
 void KitManager::releaseAllExternalData()

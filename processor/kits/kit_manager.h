@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/kits/kit_fingerprint.h"
 #include "processor/kits/kit_record.h"
 
 #include "runtime/core_object.h"
@@ -10,17 +11,23 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
-// The kit library and the loading of one kit into the patch. Scans the library once when built,
-// finds kits by provider and file name, and loads a requested kit on its own thread, the "Kit
-// loading worker": the samples become float buffers handed to the patch engine by sample-buffer
+// The kit library and the loading of one kit into the patch. Scans the library once, on its own
+// thread, the "Kit loading worker", so that building an instance reads nothing of a library that
+// may hold thousands of kits; finds kits by provider and file name, and loads a requested kit on
+// the same thread: the samples become float buffers handed to the patch engine by sample-buffer
 // id, then the kit's groups, gains, pans and pitches go to the patch as four 28-entry lists, one
 // entry per sample-buffer id. A slot the kit has no sample for gets no buffer and neutral values,
-// so a kit never plays with samples of the kit before it.
-// `findKit`, `getKit`, `readGroupNames` and `loadKit` may be called from any thread; `loadKit`
-// returns at once and tells the listeners on the calling thread. Built and destroyed on the thread
-// that builds and destroys the processor; the core object must outlive the manager.
+// so a kit never plays with samples of the kit before it. Buffers the engine gives back are freed
+// by the worker (or by the message thread's drain), never on the audio thread.
+// `findKit`, `getKit`, `getNumKits`, `readGroupNames`, `requestKit` and `loadKit` may be called
+// from any thread but the audio thread; the first three wait for the scan when it has not ended
+// yet. `requestKit` and `loadKit` return at once and tell the listeners on the calling thread (or,
+// for a request made before the scan ended, on the thread that ends it). Built and destroyed on
+// the thread that builds and destroys the processor; the core object must outlive the manager.
 class KitManager
 {
 public:
@@ -51,15 +58,39 @@ public:
     KitManager (const KitManager&) = delete;
     KitManager& operator= (const KitManager&) = delete;
 
+    // A kit as a state names it: its provider and its kit file's name without extension.
+    struct KitName
+    {
+        juce::String provider;
+        juce::String kitName;
+    };
+
     // The first kit in scan order with exactly this provider and file name (without extension).
-    std::optional<KitRecord> findKit (const juce::String& provider, const juce::String& kitName) const;
+    std::optional<KitRecord> findKit (const juce::String& provider, const juce::String& kitName);
     // A copy of the record, or a record of empty strings for an index outside the library.
-    KitRecord getKit (int index) const;
-    int getNumKits() const { return kits.size(); }
+    KitRecord getKit (int index);
+    int getNumKits();
 
     // Asks for a kit. A loaded kit is released from the engine first; a request made while a kit
     // loads is loaded right after it. A record that is not in the library cancels a pending request.
+    // Asking for the kit that is loaded, its files unchanged since, keeps it playing as it is.
     void loadKit (const KitRecord& record);
+
+    // Asks for a kit by name, as a state or preset does, and remembers it as the kit to save until
+    // the next such request, whether or not the library holds it (the instance's own default
+    // request is not remembered: `remember` false). When the library holds it, it loads (see
+    // loadKit); otherwise the current kit stays. Before the scan has ended the request waits for
+    // it without blocking the caller. True when it was found in a library already scanned. An
+    // empty kit name asks for nothing.
+    bool requestKit (const juce::String& provider, const juce::String& kitName, bool remember = true);
+    // The kit last asked for by name, or nothing when none was.
+    std::optional<KitName> getRequestedKit() const;
+
+    // Waits, at most `timeoutMs`, until no requested kit is still to be handed to the engine:
+    // for a host that renders offline, which must not start a bounce before its sound is there.
+    // Meanwhile the engine takes the kit changes queued for it, as a block would. Called on the
+    // audio thread, only while the host renders offline; true when nothing is left to hand over.
+    bool waitForHandOver (int timeoutMs);
 
     // The group names of a kit file, for the kit-group panel.
     juce::StringArray readGroupNames (const KitRecord& record) const;
@@ -76,13 +107,36 @@ public:
     int getNumHeldBuffers() const;
 
 private:
-    void scanKits();
+    // Scans the library unless that was done; false when `shouldStop` ended the scan early.
+    bool ensureScanned (const std::function<bool()>& shouldStop = nullptr);
+    // The lookups and the request behind findKit and loadKit, on a library already scanned.
+    std::optional<KitRecord> findRecord (const juce::String& provider, const juce::String& kitName) const;
     int indexOf (const KitRecord& record) const;
+    void loadScannedKit (const KitRecord& record);
+    bool isLoadedAndUnchanged (int index) const;
     void releaseAllExternalData();
+    void rememberLoadedKit (int index, std::optional<KitFingerprint> fingerprint);
 
     patchrt::CoreObject& core;
     ListSender sendList;
+    // Written once, by the scan under `scanLock`, before `scanned` is raised; read-only afterwards.
     juce::Array<KitRecord> kits;
+    std::recursive_mutex scanLock;
+    // Under `scanLock`: the list is complete; `scanned` follows once the requests that waited
+    // for it are resolved.
+    bool listPublished = false;
+    std::atomic<bool> scanned { false };
+    // Guards the two below, and makes a request by name and the end of the scan one step each, so
+    // requests resolve in the order they were made.
+    mutable std::mutex requestLock;
+    std::optional<KitName> requestedByName;
+    // Requests by name made before the scan ended, in order: each resolves then as it would have.
+    std::vector<KitName> waitingForScan;
+    // The kit whose samples were loaded last and its files as they were then; nothing while no
+    // kit is loaded whole.
+    mutable std::mutex loadedLock;
+    int loadedKitIndex = -1;
+    std::optional<KitFingerprint> loadedFingerprint;
     std::atomic<int> currentIndex { 0 };
     std::atomic<int> loadState { idle };
     std::atomic<int> requestedIndex { -1 };

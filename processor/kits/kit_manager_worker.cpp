@@ -30,6 +30,10 @@ KitManager::Worker::~Worker()
 
 void KitManager::Worker::run()
 {
+    // The library is read here rather than while the host builds the instance.
+    if (! manager.ensureScanned ([this] { return threadShouldExit(); }))
+        return;
+
     while (! threadShouldExit())
     {
         int state = manager.loadState.load();
@@ -40,8 +44,15 @@ void KitManager::Worker::run()
         if ((state == idle || state == loaded) && requested >= 0
             && manager.loadState.compare_exchange_strong (state, loading))
         {
+            // The files as they are before the read: a file changed while it was read makes the
+            // next request for this kit load it again.
+            manager.rememberLoadedKit (-1, std::nullopt);
+            auto fingerprint = KitFingerprint::of (manager.getKit (requested));
             if (loadKitSamples (requested))
+            {
                 manager.currentIndex.store (requested);
+                manager.rememberLoadedKit (requested, std::move (fingerprint));
+            }
 
             int stillRequested = requested;
             manager.requestedIndex.compare_exchange_strong (stillRequested, -1);
@@ -49,6 +60,9 @@ void KitManager::Worker::run()
         }
         else if (state == releasing)
         {
+            // The buffers the engine let go of are freed here, off the audio thread (the message
+            // thread's drain may have freed them already).
+            manager.core.getEngine().collectDeferredReleases();
             // Under the lock, every release of the request is in the engine's queue already.
             const juce::ScopedLock lock (manager.handOverLock);
             int releasingState = releasing;

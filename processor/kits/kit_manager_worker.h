@@ -4,11 +4,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-// The "Kit loading worker" thread of a `KitManager`. Every 10 ms it looks at the manager's load
-// state: it loads a pending request (reading, decoding and handing the samples over, then sending
-// the four kit lists) and, after a kit was released, waits until the engine has given back every
-// buffer before it lets the next kit load. It checks for a stop request between samples and
-// between chunks of a long sample, so stopping it always ends within the stop wait.
+// The "Kit loading worker" thread of a `KitManager`. It first scans the kit library; then every
+// 10 ms (or at once when notified) it looks at the manager's load state: it loads a pending
+// request (reading, decoding and handing the samples over, then sending the four kit lists) and,
+// after a kit was released, frees the buffers the engine gave back and waits until it has given
+// back every one before it lets the next kit load. It checks for a stop request
+// between kit files of the scan, between samples and between chunks of a long sample, so
+// stopping it always ends within the stop wait.
 class KitManager::Worker : public juce::Thread
 {
 public:

@@ -1,37 +1,32 @@
 #include "processor/kits/kit_sample_values.h"
 
-#include "patch/parameter_table.h"
-
-#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
-// Every group value outside 1 .. 8 means "no voice"; 0 and 9 keep that meaning for the values
-// beyond them while keeping the number small.
-constexpr double kLowestGroup = 0.0;
-constexpr double kHighestGroup = 9.0;
-
-float finiteWithin (double value, double lowest, double highest)
+// The patch's lists carry floats: a value beyond a float's range becomes the infinity of its
+// sign, as the conversion rounds it, without converting out of range.
+float asFloat (double value)
 {
     if (std::isnan (value))
         return 0.0f;
-    return static_cast<float> (std::clamp (value, lowest, highest));
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::infinity();
+    if (value < std::numeric_limits<float>::lowest())
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float> (value);
 }
 } // namespace
 
 KitSampleValues KitSampleValues::fromFile (double group, double gain, double pan, double pitch)
 {
-    // A kit offset spans what the patch's own group gain and pitch controls span, so a kit can
-    // never push a voice further than a player could with the controls.
-    const auto& gainRange = *patchrt::params::row (patchrt::params::kGroup1Gain);
-    const auto& panRange = *patchrt::params::row (patchrt::params::kGlobalPan);
-    const auto& pitchRange = *patchrt::params::row (patchrt::params::kGroup1Pitch);
-
+    // The values go to the patch as the kit states them: the patch bounds each list on arrival,
+    // to ranges wider than a player's controls (a kit may pitch a sample down two octaves).
     KitSampleValues values;
-    values.group = finiteWithin (group, kLowestGroup, kHighestGroup);
-    values.gain = finiteWithin (gain, gainRange.minimum, gainRange.maximum);
-    values.pan = finiteWithin (pan, panRange.minimum, panRange.maximum);
-    values.pitch = finiteWithin (pitch, pitchRange.minimum, pitchRange.maximum);
+    values.group = asFloat (group);
+    values.gain = asFloat (gain);
+    values.pan = asFloat (pan);
+    values.pitch = asFloat (pitch);
     return values;
 }

@@ -3,8 +3,8 @@
 // The four numbers a kit gives one sample slot, as the patch reads them from its kit lists: the
 // group whose voice plays the slot (only the whole numbers 1 to 8 name a voice), the gain offset
 // in dB, the pan from -1 (left) to 1 (right) and the pitch offset in semitones.
-// Kit files come from users, so every value is made finite and kept inside the range of the
-// patch's own group controls before it reaches the patch. Any thread.
+// The values reach the patch as the kit file states them; the patch bounds every kit list as it
+// arrives, so that is where a user's odd kit is made safe. Any thread.
 struct KitSampleValues
 {
     float group = 0.0f;
@@ -16,8 +16,8 @@ struct KitSampleValues
     // a group; unity gain, centre and no transposition.
     static KitSampleValues neutral() { return {}; }
 
-    // Values as a kit file states them, made safe: a value that is not a number takes the neutral
-    // one, every other (infinities included) is clamped to the ranges below.
+    // Values as a kit file states them: a value that is not a number takes the neutral one, every
+    // other passes unchanged (beyond a float's range it becomes an infinity of its sign).
     static KitSampleValues fromFile (double group, double gain, double pan, double pitch);
 
     bool operator== (const KitSampleValues& other) const

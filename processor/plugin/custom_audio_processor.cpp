@@ -18,9 +18,9 @@ CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& description)
                   [this] (patchrt::MessageTag tag, const juce::Array<float>& values) { sendListMessage (tag, values); })
 {
     // The library may not hold the default kit (nothing installed yet): then the patch stays silent
-    // until a state or preset names a kit it does hold.
-    if (const auto defaultKit = kitManager.findKit (DefaultKit::provider, DefaultKit::name))
-        kitManager.loadKit (*defaultKit);
+    // until a state or preset names a kit it does hold. The worker looks it up once it has read
+    // the library, so building an instance reads none of it.
+    kitManager.requestKit (DefaultKit::provider, DefaultKit::name, false);
     forEachListenedParameter ([this] (const juce::String& id) { parameters.addParameterListener (id, this); });
     sendListMessage (patchrt::messageTagHash (Ids::midiNotes.toString().toRawUTF8()), settings->getMidiNotes());
 }
@@ -70,14 +70,23 @@ void CustomAudioProcessor::updateHostPlaying()
     hostPlaying.exchange (playing);
 }
 
+void CustomAudioProcessor::waitForKitWhenOffline()
+{
+    // A bounce must sound from its first block; a real-time host never waits here.
+    if (isNonRealtime())
+        kitManager.waitForHandOver (offlineKitWaitMs);
+}
+
 void CustomAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
+    waitForKitWhenOffline();
     updateHostPlaying();
     processBlockWithEngine (midi, [&] { processInPlace (buffer); });
 }
 
 void CustomAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    waitForKitWhenOffline();
     updateHostPlaying();
     processBlockWithEngine (midi, [&] { processInPlace (buffer); });
 }
@@ -106,6 +115,10 @@ void CustomAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 juce::ValueTree CustomAudioProcessor::captureState()
 {
+    // What plays is the loaded kit; what is saved is the kit last asked for, even one this
+    // machine lacks or that has not loaded yet, so a save never loses a project's kit.
+    if (const auto requested = kitManager.getRequestedKit())
+        return captureProcessorState (parameters, requested->provider, requested->kitName);
     const auto kit = kitManager.getKit (kitManager.getCurrentIndex());
     return captureProcessorState (parameters, kit.provider, kit.getFile());
 }
@@ -115,12 +128,7 @@ void CustomAudioProcessor::applyState (const juce::ValueTree& state)
     quantizeSwitches.beginStateApply();
     applyProcessorState (parameters, undoManager, state,
                          [this] (const juce::String& provider, const juce::String& kitName)
-                         {
-                             const auto kit = kitManager.findKit (provider, kitName);
-                             if (kit)
-                                 kitManager.loadKit (*kit);
-                             return kit.has_value();
-                         });
+                         { return kitManager.requestKit (provider, kitName); });
     quantizeSwitches.endStateApply (state.getChildWithProperty (Ids::id, Ids::Quantize.toString()).isValid());
 }
 

@@ -13,8 +13,9 @@
 // "Quantize" choices) with their undo manager, the preset-controller role, the kit library with its loading thread and a share of the
 // settings store. Constructed and
 // destroyed on the host's creating thread (the message thread as a rule); processBlock runs on
-// the audio thread and touches only the host-playing flag of its own; parameterChanged runs on
-// whichever thread changed a parameter and neither locks nor allocates.
+// the audio thread and touches only the host-playing flag of its own (when the host renders
+// offline it first waits, bounded, for a requested kit to reach the engine); parameterChanged
+// runs on whichever thread changed a parameter and neither locks nor allocates.
 class CustomAudioProcessor : public PatchAudioProcessor,
                              public PresetUiController,
                              public juce::AudioProcessorValueTreeState::Listener
@@ -42,6 +43,9 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    // The longest an offline block waits for a requested kit to be handed to the engine.
+    static constexpr int offlineKitWaitMs = 10000;
+
     // Whether the host's transport was playing at the last audio block. Any thread.
     bool isHostPlaying() const noexcept { return hostPlaying.load(); }
 
@@ -54,6 +58,7 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (patchrt::CoreObject& core);
     void updateHostPlaying();
+    void waitForKitWhenOffline();
     // Every parameter but the performance ones, by the ids of the tree's children at the time.
     template <typename Visit>
     void forEachListenedParameter (Visit&& visit);

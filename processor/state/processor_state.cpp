@@ -71,9 +71,16 @@ juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& param
                                        const juce::String& kitProvider,
                                        const juce::File& kitFile)
 {
+    return captureProcessorState (parameters, kitProvider, kitNameOfFile (kitFile));
+}
+
+juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& parameters,
+                                       const juce::String& kitProvider,
+                                       const juce::String& kitName)
+{
     auto copy = parameters.copyState();
     copy.setProperty (Ids::provider, kitProvider, nullptr);
-    copy.setProperty (Ids::kit, kitNameOfFile (kitFile), nullptr);
+    copy.setProperty (Ids::kit, kitName, nullptr);
 
     for (int i = copy.getNumChildren(); --i >= 0;)
         if (isPerformanceParameter (copy.getChild (i)[Ids::id].toString()))

@@ -17,6 +17,10 @@ using KitRequest = std::function<bool (const juce::String& provider, const juce:
 juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& parameters,
                                        const juce::String& kitProvider,
                                        const juce::File& kitFile);
+// The same, naming the kit by its kit name (its file's name without folder and extension).
+juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& parameters,
+                                       const juce::String& kitProvider,
+                                       const juce::String& kitName);
 
 // Applies a captured state: asks for its kit, sets every parameter it names, keeps every
 // parameter it does not name and the performance controls at their current values, and clears

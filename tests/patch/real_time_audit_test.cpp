@@ -58,38 +58,43 @@ public:
     int midiEvents = 0, trigs = 0, trigPointLists = 0, levels = 0, parameterReports = 0;
 };
 
-// One kit: 28 stereo buffers, each a short decaying tone; the engine hands each back through
-// the release callback, which runs on the audio thread and only counts.
-struct Kit {
-    explicit Kit(int seed)
-    {
-        for (int slot = 0; slot < kSlots; ++slot) {
-            const std::size_t frames = 800 + 97 * static_cast<std::size_t>((slot + seed) % 11);
-            std::vector<float> data(2 * frames);
-            for (std::size_t f = 0; f < frames; ++f) {
-                const double v = 0.5 * std::sin(0.01 * (slot + 3 + seed) * f) * std::exp(-double(f) / 300);
-                data[2 * f] = static_cast<float>(v);
-                data[2 * f + 1] = static_cast<float>(-v);
-            }
-            buffers.push_back(std::move(data));
-        }
-    }
-    std::vector<std::vector<float>> buffers;
+// One kit sample as the kit loader makes it: a heap block that the release callback owns and
+// frees when the engine gives it back, wherever that callback runs.
+struct SampleBlock {
+    std::unique_ptr<float[]> data;
+    std::size_t floats = 0;
 };
 
 std::atomic<int> releasedBuffers{0};
+std::atomic<int> releasedOnAudioThread{0};
+thread_local bool onAudioThread = false;
 
-bool handOver(CoreObject& core, Kit& kit)
+// Hands over one kit: 28 stereo buffers, each a short decaying tone.
+bool handOver(CoreObject& core, int seed)
 {
     bool all = true;
     for (int slot = 0; slot < kSlots; ++slot) {
-        std::vector<float>& data = kit.buffers[static_cast<std::size_t>(slot)];
+        const std::size_t frames = 800 + 97 * static_cast<std::size_t>((slot + seed) % 11);
+        auto block = std::make_shared<SampleBlock>();
+        block->floats = 2 * frames;
+        block->data = std::make_unique<float[]>(block->floats);
+        for (std::size_t f = 0; f < frames; ++f) {
+            const double v = 0.5 * std::sin(0.01 * (slot + 3 + seed) * f) * std::exp(-double(f) / 300);
+            block->data[2 * f] = static_cast<float>(v);
+            block->data[2 * f + 1] = static_cast<float>(-v);
+        }
         DataType type;
         type.type = DataType::Float32AudioBuffer;
         type.channels = 2;
         type.samplerate = 44100;
-        all = core.setExternalData(kSlotNames[slot], reinterpret_cast<char*>(data.data()), data.size() * sizeof(float),
-                                   type, [](const char*, char*) { releasedBuffers.fetch_add(1); })
+        char* const data = reinterpret_cast<char*>(block->data.get());
+        all = core.setExternalData(kSlotNames[slot], data, block->floats * sizeof(float), type,
+                                   [block](const char*, char*) {
+                                       if (onAudioThread)
+                                           releasedOnAudioThread.fetch_add(1);
+                                       block->data.reset();
+                                       releasedBuffers.fetch_add(1);
+                                   })
               && all;
     }
     return all;
@@ -222,9 +227,7 @@ TEST(RealTimeAudit, APerformanceAllocatesFreesAndLocksNothingOnTheAudioThread)
     MessageThread messages;
     CoreObject core(&messages);
     core.prepareToProcess(kRate, kMaxBlock);
-    std::vector<std::unique_ptr<Kit>> kits;
-    kits.push_back(std::make_unique<Kit>(0));
-    ASSERT_TRUE(handOver(core, *kits.back()));
+    ASSERT_TRUE(handOver(core, 0));
     sendKitLists(core, 0);
 
     AudioThread host(core);
@@ -232,6 +235,7 @@ TEST(RealTimeAudit, APerformanceAllocatesFreesAndLocksNothingOnTheAudioThread)
     std::atomic<int> done{-1};
     AllocationCounter::Counts audioCounts;
     std::thread audio([&] {
+        onAudioThread = true;
         AllocationCounter counter;
         for (int b = 0; b < kBlocks; ++b) {
             while (go.load(std::memory_order_acquire) < b)
@@ -244,10 +248,8 @@ TEST(RealTimeAudit, APerformanceAllocatesFreesAndLocksNothingOnTheAudioThread)
 
     // The other threads, in lockstep with the blocks so that the script is the same every run.
     for (int b = 0; b < kBlocks; ++b) {
-        if (b == 400 || b == 1400) {
-            kits.push_back(std::make_unique<Kit>(b));
-            EXPECT_TRUE(handOver(core, *kits.back())) << b;
-        }
+        if (b == 400 || b == 1400)
+            EXPECT_TRUE(handOver(core, b)) << b;
         if (b % 500 == 250)
             sendKitLists(core, (b / 500) % 2);
         if (b % 97 == 0)
@@ -282,6 +284,7 @@ TEST(RealTimeAudit, APerformanceAllocatesFreesAndLocksNothingOnTheAudioThread)
     EXPECT_GT(messages.trigPointLists, 10);
     EXPECT_GT(messages.levels, 50);
     EXPECT_EQ(releasedBuffers.load(), 2 * kSlots);
+    EXPECT_EQ(releasedOnAudioThread.load(), 0) << "the replaced kit's buffers were freed inside blocks";
     EXPECT_EQ(host.nonFiniteSamples, 0);
 }
 

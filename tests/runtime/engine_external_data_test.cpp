@@ -104,7 +104,7 @@ TEST(EngineExternalData, ASetBindsAtTheNextBlockAndThePatchRebuildsItsViewsBefor
     EXPECT_TRUE(bank.returned.empty());
 }
 
-TEST(EngineExternalData, EachBufferGoesBackExactlyOnceThroughItsOwnCallbackOnTheProcessingThread)
+TEST(EngineExternalData, EachBufferGoesBackExactlyOnceThroughItsOwnCallbackOffTheProcessingThread)
 {
     EngineHarness harness(kitPatch());
     harness.settle();
@@ -117,26 +117,45 @@ TEST(EngineExternalData, EachBufferGoesBackExactlyOnceThroughItsOwnCallbackOnThe
     engine.setExternalData("snare", first, 64, float32Audio(2), firstBank.callback());
     engine.setExternalData("snare", second, 64, float32Audio(2), secondBank.callback());
     std::thread audio([&] { harness.block(); });
-    const std::thread::id audioThread = audio.get_id();
     audio.join();
 
+    // The giver frees what it gets back: that must never happen inside a block.
+    EXPECT_TRUE(firstBank.returned.empty()) << "handed back on the processing thread";
+    EXPECT_EQ(harness.patch->dataRef("snare")->getData(), second);
+    engine.collectDeferredReleases();
     ASSERT_EQ(firstBank.returned.size(), 1u) << "replaced within the same block";
     EXPECT_EQ(firstBank.returned[0].name, "snare");
     EXPECT_EQ(firstBank.returned[0].data, first);
-    EXPECT_EQ(firstBank.returned[0].thread, audioThread);
+    EXPECT_EQ(firstBank.returned[0].thread, std::this_thread::get_id());
     EXPECT_TRUE(secondBank.returned.empty());
-    EXPECT_EQ(harness.patch->dataRef("snare")->getData(), second);
 
     engine.releaseExternalData("snare");
     harness.block();
+    engine.collectDeferredReleases();
     EXPECT_EQ(secondBank.returnedData(), (std::vector<char*>{second}));
     EXPECT_EQ(harness.patch->dataRef("snare")->getData(), nullptr);
 
     engine.releaseExternalData("snare"); // nothing bound any more
     engine.releaseExternalData("kick");  // never bound
     harness.block();
+    engine.collectDeferredReleases();
     EXPECT_EQ(firstBank.returned.size(), 1u);
     EXPECT_EQ(secondBank.returned.size(), 1u);
+}
+
+TEST(EngineExternalData, ABufferOwedBackWhenTheEngineGoesIsHandedBackThen)
+{
+    BufferBank bank;
+    char* first = bank.make();
+    {
+        EngineHarness harness(kitPatch());
+        harness.settle();
+        harness.engine.setExternalData("kick", first, 64, float32Audio(), bank.callback());
+        harness.engine.setExternalData("kick", bank.make(), 64, float32Audio(), bank.callback());
+        harness.block();
+        EXPECT_TRUE(bank.returned.empty());
+    }
+    EXPECT_EQ(bank.returnedData(), (std::vector<char*>{first})) << "only the replaced one; the bound one stays";
 }
 
 TEST(EngineExternalData, DataTheEngineCannotTakeGoesStraightBackToTheCaller)
@@ -186,6 +205,7 @@ TEST(EngineExternalData, TheCallbackGetsItsOwnBufferEvenAfterThePatchReplacedThe
 
     harness.engine.releaseExternalData("kick");
     harness.block();
+    harness.engine.collectDeferredReleases();
     EXPECT_EQ(bank.returnedData(), (std::vector<char*>{kick}));
     EXPECT_EQ(ref->getData(), nullptr);
 }
@@ -214,6 +234,7 @@ TEST(EngineExternalData, InstallingAnotherPatchHandsBackEveryBufferItNoLongerHol
 
     harness.patch = next;
     harness.block();
+    engine.collectDeferredReleases();
     ASSERT_EQ(bank.returned.size(), 3u);
     EXPECT_EQ(bank.returned[2].data, late);
     EXPECT_EQ(next->dataRef("kick")->getData(), nullptr);
@@ -256,6 +277,7 @@ TEST(EngineExternalData, TwoThreadsMaySetDataWhileBlocksRun)
     b.join();
     engine.releaseExternalData("snare");
     harness.block();
+    engine.collectDeferredReleases();
 
     auto returned = bank.returnedData();
     std::sort(returned.begin(), returned.end());

@@ -159,7 +159,8 @@ void defaultKitHandedOver (benchmark::State& state)
     {
         CustomAudioProcessor processor (patcherDescription);
         auto& kits = processor.getKitManager();
-        if (! kits.isRequestPending())
+        // Waits for the worker's read of the library, which resolves the default kit's request.
+        if (! kits.findKit ("Morrowcast", "Kit01").has_value())
         {
             state.SkipWithError ("the default kit is not installed");
             return;

@@ -1,7 +1,7 @@
 # Runs the test host on one plug-in binary. -DHOST -DPLUGIN -DFORMAT=VST3|VST -DMODE -DWORK_DIR
 # and, for a cross build, -DHOST_LAUNCHER (the emulator that runs the host, a list). With
 # -DEXPECT_AUDIO=ON (the default kit installed where the plug-in looks) the sweep must sound and
-# a saved state must name the default kit.
+# a saved state must name the default kit. MODE offline also takes -DKIT_GENERATOR and -DUNSHARE.
 include(${CMAKE_CURRENT_LIST_DIR}/expect_lines.cmake)
 
 get_filename_component(PLUGIN "${PLUGIN}" ABSOLUTE)
@@ -251,6 +251,34 @@ elseif(MODE STREQUAL "state")
     list(JOIN problems "\n  " problems)
     message(FATAL_ERROR "round trip of ${PLUGIN}:\n  ${problems}\n--- save ---\n${save_out}\n--- restore ---\n${restore_out}")
   endif()
+
+elseif(MODE STREQUAL "offline")
+  # A host that bounces the moment it has loaded the plug-in: the kit must sound from the first
+  # blocks, with no time given to load it. The kit is made here, in a machine data folder of this
+  # check's own that a private mount puts where the plug-in looks (/opt), so the real one is
+  # never read or written; HOME moves the user data folder here too.
+  set(machine "${WORK_DIR}/opt")
+  execute_process(COMMAND "${KIT_GENERATOR}" "${machine}/Glorvantide/Tromvelix/Kits"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the kit generator failed (${rc}):\n${out}\n${err}")
+  endif()
+  file(MAKE_DIRECTORY "${WORK_DIR}/home")
+  set(in_private_opt "${UNSHARE}" --mount sh -c "mount --bind \"$1\" /opt && shift && exec \"$@\"" sh "${machine}")
+  execute_process(COMMAND ${in_private_opt} true RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message("offline check skipped: no private mount can be made here")
+    return()
+  endif()
+
+  file(WRITE "${WORK_DIR}/script.txt"
+    "0 param Fader 0\n"
+    "64 param Fader 0.2\n")
+  set(HOST_LAUNCHER ${in_private_opt} env "HOME=${WORK_DIR}/home" ${HOST_LAUNCHER})
+  run_host(render "${PLUGIN}" --script script.txt --wav out.wav --midi midi.txt
+           --rate 48000 --block-size 64 --blocks 8 --offline)
+  expect_lines("${out}" "offline bounce of ${PLUGIN}" "rendered frames: 512" "channels: 2"
+    "peak: 0\\.0*[1-9][0-9]*|peak: [1-9][0-9.]*")
 
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")

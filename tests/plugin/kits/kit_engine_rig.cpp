@@ -107,6 +107,9 @@ void KitEngineRig::settle (const KitManager& manager)
 {
     eventually ([&] { return manager.getLoadState() == KitManager::loaded && ! manager.isRequestPending(); });
     processBlocks (3);
+    // What those blocks unbound goes back to the worker's buffers now, as the message thread's
+    // drain would hand it back.
+    core.getEngine().collectDeferredReleases();
 }
 
 KitEngineRig::Slot KitEngineRig::readSlot (int slot)

@@ -46,7 +46,8 @@ public:
     void whileParked (const std::function<void()>& step);
     // Waits until the audio thread has processed `count` more blocks.
     void processBlocks (int count);
-    // Waits until the worker has loaded what was asked for and the engine has applied it.
+    // Waits until the worker has loaded what was asked for and the engine has applied it, then
+    // takes back what the engine let go of.
     void settle (const KitManager& manager);
     Slot readSlot (int slot);
     void stopAudio();

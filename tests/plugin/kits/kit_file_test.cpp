@@ -146,10 +146,11 @@ TEST (KitFile, GroupNamesLandAtTheirNumberWhenThatPlaceExists)
     }
 }
 
-TEST (KitSampleValues, FileValuesAreMadeFiniteAndKeptInsideThePatchRanges)
+TEST (KitSampleValues, FileValuesReachThePatchUnchangedButForNotANumber)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    const float finf = std::numeric_limits<float>::infinity();
     struct Case
     {
         const char* what;
@@ -158,13 +159,12 @@ TEST (KitSampleValues, FileValuesAreMadeFiniteAndKeptInsideThePatchRanges)
     };
     const Case cases[] = {
         { "in range", 3, -6, 0.25, -2, { 3, -6, 0.25, -2 } },
-        { "group outside 1..8 still names no voice", 12, 0, 0, 0, { 9, 0, 0, 0 } },
-        { "negative group", -3, 0, 0, 0, { 0, 0, 0, 0 } },
-        { "fractional group passes", 2.5, 0, 0, 0, { 2.5f, 0, 0, 0 } },
-        { "gain, pan and pitch clamped", 1, 1e30, -7, 400, { 1, 6, -1, 12 } },
-        { "lower limits", 1, -1e9, -1, -400, { 1, -72, -1, -12 } },
+        { "beyond the group controls: two octaves down, -90 dB", 1, -90, 0, -24, { 1, -90, 0, -24 } },
+        { "beyond every patch range too", 12, 40, -7, 400, { 12, 40, -7, 400 } },
+        { "negative and fractional groups", -3, 0, 0, 2.5, { -3, 0, 0, 2.5f } },
         { "not numbers become neutral", nan, nan, nan, nan, KitSampleValues::neutral() },
-        { "infinities go to the nearest end", inf, -inf, inf, -inf, { 9, -72, 1, -12 } },
+        { "infinities stay infinities", inf, -inf, inf, -inf, { finf, -finf, finf, -finf } },
+        { "past a float's range", 1e300, -1e300, 1e39, -1e39, { finf, -finf, finf, -finf } },
     };
     for (const auto& c : cases)
     {
@@ -173,7 +173,7 @@ TEST (KitSampleValues, FileValuesAreMadeFiniteAndKeptInsideThePatchRanges)
     }
 }
 
-TEST (KitFile, NumbersAreReadFromTheTextAndClampedHoweverLarge)
+TEST (KitFile, NumbersAreReadFromTheTextHoweverLarge)
 {
     struct Case
     {
@@ -184,11 +184,12 @@ TEST (KitFile, NumbersAreReadFromTheTextAndClampedHoweverLarge)
         { "-3.25", -3.25f },
         { " +2.5e0 ", 2.5f },
         { "-1.5e+1", -15.0f },
-        { "1e39", 6.0f },
-        { "-1e400", -72.0f },
-        { "-9e9999999999999999999", -72.0f },
+        { "-36", -36.0f },
+        { "1e39", std::numeric_limits<float>::infinity() },
+        { "-1e400", -std::numeric_limits<float>::infinity() },
+        { "-9e9999999999999999999", -std::numeric_limits<float>::infinity() },
         { "5e-99999999999", 0.0f },
-        { "1e0000000000000000001", 6.0f },
+        { "1e0000000000000000001", 10.0f },
         { "nonsense", 0.0f }, // text that is no number reads as 0
         { "", 0.0f },
         { "1e", 1.0f },

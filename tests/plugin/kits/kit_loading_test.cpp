@@ -115,7 +115,8 @@ TEST_F (KitLoadingThreads, AFullKitFillsEverySlotAndSendsItsValuesInSlotOrder)
 
 TEST_F (KitLoadingThreads, AMissingSampleLeavesItsSlotNeutralAndEveryOtherValueInPlace)
 {
-    // Slot 3 has no "SAMPLE", slot 7 no WAV file; slot 9 asks for an absurd gain.
+    // Slot 3 has no "SAMPLE", slot 7 no WAV file; slot 9 asks for an absurd gain, which goes to
+    // the patch as it stands: the patch bounds the kit lists as they arrive.
     std::vector<int> slots;
     for (int slot = 0; slot < 28; ++slot)
         if (slot != 3)
@@ -151,7 +152,7 @@ TEST_F (KitLoadingThreads, AMissingSampleLeavesItsSlotNeutralAndEveryOtherValueI
         EXPECT_EQ (lists[0][slot], fileNumber (entry.group)) << slot;
         EXPECT_EQ (lists[3][slot], fileNumber (entry.pitch)) << slot;
     }
-    EXPECT_EQ (lists[1][9], 6.0f); // the patch's highest gain
+    EXPECT_EQ (lists[1][9], 1e30f);
     for (const auto& list : lists)
         EXPECT_EQ (list.size(), 28);
 }
@@ -194,6 +195,63 @@ TEST_F (KitLoadingThreads, ALoadedKitIsGivenBackBeforeTheNextOneLoads)
     loadAndSettle (*manager, "Morrowcast", "KitB");
     EXPECT_EQ (boundSlots(), expectedSlots ({ 4, 5 }, 0.3f));
     EXPECT_EQ (manager->getNumHeldBuffers(), 2);
+}
+
+TEST_F (KitLoadingThreads, AskingAgainForTheLoadedKitKeepsItPlayingUntilItsFilesChange)
+{
+    library.writeKit ("A", "KitA", "Morrowcast", samplesForSlots (allSlots()), 0.1f);
+    auto manager = makeManager();
+    loadAndSettle (*manager, "Morrowcast", "KitA");
+    const auto listsBefore = rig.getSentLists().size();
+
+    // As a host re-applying its state or the user picking a preset with the same kit does.
+    manager->loadKit (*manager->findKit ("Morrowcast", "KitA"));
+    EXPECT_EQ (manager->getLoadState(), KitManager::loaded);
+    EXPECT_FALSE (manager->isRequestPending());
+    rig.settle (*manager);
+    EXPECT_EQ (boundSlots(), expectedSlots (allSlots(), 0.1f)) << "the samples were released";
+    EXPECT_EQ (rig.getSentLists().size(), listsBefore) << "the kit was loaded again";
+    EXPECT_EQ (manager->getNumHeldBuffers(), 28);
+
+    // Its samples rewritten since it loaded: the same request reads them again.
+    library.writeKit ("A", "KitA", "Morrowcast", samplesForSlots (allSlots()), 0.7f, 65);
+    loadAndSettle (*manager, "Morrowcast", "KitA");
+    EXPECT_EQ (boundSlots(), expectedSlots (allSlots(), 0.7f));
+    EXPECT_EQ (rig.getSentLists().size(), listsBefore + 4);
+}
+
+TEST_F (KitLoadingThreads, AKitAskedForByNameLoadsOnceTheLibraryIsReadAndIsRememberedEvenWhenMissing)
+{
+    library.writeKit ("A", "KitA", "Morrowcast", samplesForSlots (allSlots()), 0.1f);
+    auto manager = makeManager();
+    // Made at once, as an instance does while it is built: the library may not be read yet.
+    manager->requestKit ("Morrowcast", "KitA");
+    rig.settle (*manager);
+    EXPECT_EQ (boundSlots(), expectedSlots (allSlots(), 0.1f));
+
+    struct Case
+    {
+        const char* provider;
+        const char* kitName;
+        bool remember;
+        const char* remembered;
+    };
+    const Case cases[] = {
+        { "Elsewhere", "Gone", true, "Elsewhere/Gone" },     // not here: remembered, nothing loads
+        { "Morrowcast", "KitA", false, "Elsewhere/Gone" },   // the instance's own default request
+        { "Morrowcast", "", true, "Elsewhere/Gone" },        // asks for nothing
+        { "Morrowcast", "KitA", true, "Morrowcast/KitA" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.provider) + "/" + c.kitName);
+        manager->requestKit (c.provider, c.kitName, c.remember);
+        rig.settle (*manager);
+        const auto remembered = manager->getRequestedKit();
+        ASSERT_TRUE (remembered.has_value());
+        EXPECT_EQ (remembered->provider + "/" + remembered->kitName, juce::String (c.remembered));
+        EXPECT_EQ (boundSlots(), expectedSlots (allSlots(), 0.1f)) << "the loaded kit keeps playing";
+    }
 }
 
 TEST_F (KitLoadingThreads, AKitFileRemovedAfterTheScanLoadsNothingAndSendsNothing)
