@@ -36,7 +36,7 @@ public:
 
     // Decodes the WAV file `file`, opened only when it is a regular file. No sample when it is
     // not one, cannot be opened or read, is not a WAV file the reader decodes, is too long, would
-    // take more than `budgetBytes`, memory runs out or `shouldStop` turns true between two reads.
+    // take more than `budgetBytes`, memory runs out or `shouldStop` turns true before a read.
     static ReadResult read (const juce::File& file, const std::function<bool()>& shouldStop, std::uint64_t budgetBytes);
     // The same from any source of bytes.
     static ReadResult read (WavByteSource& source, const std::function<bool()>& shouldStop, std::uint64_t budgetBytes);
