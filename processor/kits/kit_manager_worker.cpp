@@ -20,7 +20,6 @@ KitManager::Worker::Worker (KitManager& owner)
     : juce::Thread ("Kit loading worker"),
       manager (owner)
 {
-    formats.registerBasicFormats();
 }
 
 KitManager::Worker::~Worker()
@@ -93,6 +92,7 @@ bool KitManager::Worker::loadKitSamples (int index)
     gains.insertMultiple (0, none.gain, numIds);
     pans.insertMultiple (0, none.pan, numIds);
     pitches.insertMultiple (0, none.pitch, numIds);
+    auto budgetLeft = getKitBudgetBytes();
 
     for (int slot = 0; slot < numIds; ++slot)
     {
@@ -106,7 +106,7 @@ bool KitManager::Worker::loadKitSamples (int index)
         bool handedOver = false;
         if (values.has_value() && file.existsAsFile())
         {
-            handedOver = loadSample (id, file);
+            handedOver = loadSample (id, file, budgetLeft);
             groups.set (slot, values->group);
             gains.set (slot, values->gain);
             pans.set (slot, values->pan);
@@ -125,9 +125,13 @@ bool KitManager::Worker::loadKitSamples (int index)
     return true;
 }
 
-bool KitManager::Worker::loadSample (const juce::String& id, const juce::File& file)
+bool KitManager::Worker::loadSample (const juce::String& id, const juce::File& file, std::uint64_t& budgetLeft)
 {
-    auto sample = KitSampleBuffer::read (formats, file, [this] { return threadShouldExit(); });
+    auto read = KitSampleBuffer::read (file, [this] { return threadShouldExit(); }, budgetLeft);
+    if (read.status == WavSampleReader::Status::overBudget)
+        juce::Logger::writeToLog ("Kit sample left out, the kit's samples would take more than "
+                                  + juce::String (getKitBudgetBytes() / (1024 * 1024)) + " MiB: " + file.getFullPathName());
+    auto sample = std::move (read.sample);
     if (sample == nullptr)
         return false;
 
@@ -141,8 +145,11 @@ bool KitManager::Worker::loadSample (const juce::String& id, const juce::File& f
     // The callback owns the block from here on: the engine gives it back through the callback,
     // or destroys the callback with itself, and either frees the block.
     std::shared_ptr<KitSampleBuffer> owner (std::move (sample));
-    return manager.core.setExternalData (id.toRawUTF8(), data, size, type,
-                                         [owner] (const char*, char*) { owner->giveBack(); });
+    const bool handedOver = manager.core.setExternalData (id.toRawUTF8(), data, size, type,
+                                                          [owner] (const char*, char*) { owner->giveBack(); });
+    if (handedOver)
+        budgetLeft -= size;
+    return handedOver;
 }
 
 void KitManager::Worker::sendKitLists (const juce::Array<float>& groups, const juce::Array<float>& gains,

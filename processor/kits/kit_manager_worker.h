@@ -2,7 +2,7 @@
 
 #include "processor/kits/kit_manager.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <cstdint>
 
 // The "Kit loading worker" thread of a `KitManager`. It first scans the kit library; then every
 // 10 ms (or at once when notified) it looks at the manager's load state: it loads a pending
@@ -28,13 +28,13 @@ private:
     // Loads the kit at `index` into the engine and sends its lists; false when its file is gone
     // or the thread was asked to stop.
     bool loadKitSamples (int index);
-    // Hands the sample in `file` to the engine under `id`; false when nothing was handed over.
-    bool loadSample (const juce::String& id, const juce::File& file);
+    // Hands the sample in `file` to the engine under `id` and takes its size from `budgetLeft`;
+    // false when nothing was handed over.
+    bool loadSample (const juce::String& id, const juce::File& file, std::uint64_t& budgetLeft);
     void sendKitLists (const juce::Array<float>& groups, const juce::Array<float>& gains,
                        const juce::Array<float>& pans, const juce::Array<float>& pitches);
 
     KitManager& manager;
     // Shared with the release callbacks, which may outlive this thread object inside the engine.
     std::shared_ptr<std::atomic<int>> heldBuffers = std::make_shared<std::atomic<int>> (0);
-    juce::AudioFormatManager formats;
 };

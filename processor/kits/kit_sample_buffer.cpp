@@ -1,17 +1,37 @@
 #include "processor/kits/kit_sample_buffer.h"
 
-#include <cmath>
-#include <new>
+#include "platform/read_only_file.h"
 
 std::atomic<int> KitSampleBuffer::blocksAlive { 0 };
 
-KitSampleBuffer::KitSampleBuffer (int numChannels, juce::int64 numFrames, double rate)
-    : data (new float[static_cast<size_t> (numChannels * numFrames)]),
-      channels (numChannels),
-      frames (numFrames),
-      sampleRate (rate)
+namespace
 {
-    blocksAlive.fetch_add (1);
+// The kit worker's source: a regular file, opened without waiting and read where the reader asks.
+class FileByteSource : public WavByteSource
+{
+public:
+    explicit FileByteSource (ReadOnlyFile& f) : file (f) {}
+    std::uint64_t getSize() const override { return file.getSize(); }
+    bool read (std::uint64_t position, void* destination, std::size_t count) override
+    {
+        return file.readAt (position, destination, count) == static_cast<std::int64_t> (count);
+    }
+
+private:
+    ReadOnlyFile& file;
+};
+
+std::atomic<std::uint64_t> kitBudget { KitSampleBuffer::kKitBudgetBytes };
+} // namespace
+
+KitSampleBuffer::KitSampleBuffer (WavSampleReader::Samples decoded)
+    : data (std::move (decoded.data)),
+      channels (decoded.channels),
+      frames (decoded.frames),
+      sampleRate (decoded.sampleRate)
+{
+    if (data != nullptr)
+        blocksAlive.fetch_add (1);
 }
 
 KitSampleBuffer::~KitSampleBuffer()
@@ -19,54 +39,25 @@ KitSampleBuffer::~KitSampleBuffer()
     giveBack();
 }
 
-std::unique_ptr<KitSampleBuffer> KitSampleBuffer::read (juce::AudioFormatManager& formats, const juce::File& file,
-                                                        const std::function<bool()>& shouldStop)
+KitSampleBuffer::ReadResult KitSampleBuffer::read (const juce::File& file, const std::function<bool()>& shouldStop,
+                                                   std::uint64_t budgetBytes)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return nullptr;
+    const auto opened = ReadOnlyFile::openRegular (file);
+    if (opened == nullptr)
+        return { nullptr, WavSampleReader::Status::readFailed };
+    FileByteSource source (*opened);
+    return read (source, shouldStop, budgetBytes);
+}
 
-    const auto numChannels = static_cast<int> (reader->numChannels);
-    const auto numFrames = reader->lengthInSamples;
-    const auto rate = reader->sampleRate;
-    if (numChannels <= 0 || numFrames < 0 || ! std::isfinite (rate) || rate <= 0.0)
-        return nullptr;
-    if (static_cast<double> (numFrames) > kMaxSeconds * rate
-        || numFrames > kMaxTotalSamples / numChannels)
-        return nullptr;
-
-    std::unique_ptr<KitSampleBuffer> sample;
-    juce::AudioBuffer<float> chunk;
-    try
-    {
-        sample.reset (new KitSampleBuffer (numChannels, numFrames, rate));
-        chunk.setSize (numChannels, static_cast<int> (juce::jmin<juce::int64> (kFramesPerRead, juce::jmax<juce::int64> (numFrames, 1))));
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-
-    float* out = sample->data.get();
-    for (juce::int64 start = 0; start < numFrames; start += kFramesPerRead)
-    {
-        if (shouldStop())
-            return nullptr;
-
-        const auto count = static_cast<int> (juce::jmin<juce::int64> (kFramesPerRead, numFrames - start));
-        if (! reader->read (chunk.getArrayOfWritePointers(), numChannels, start, count))
-            return nullptr;
-
-        for (int frame = 0; frame < count; ++frame)
-        {
-            for (int channel = 0; channel < numChannels; ++channel)
-            {
-                const float value = chunk.getReadPointer (channel)[frame];
-                *out++ = std::isfinite (value) ? value : 0.0f;
-            }
-        }
-    }
-    return sample;
+KitSampleBuffer::ReadResult KitSampleBuffer::read (WavByteSource& source, const std::function<bool()>& shouldStop,
+                                                   std::uint64_t budgetBytes)
+{
+    WavSampleReader reader (source, shouldStop);
+    WavSampleReader::Samples decoded;
+    const auto status = reader.readSamples ({ kMaxSeconds, kMaxTotalSamples, budgetBytes }, decoded);
+    if (status != WavSampleReader::Status::ok)
+        return { nullptr, status };
+    return { std::unique_ptr<KitSampleBuffer> (new KitSampleBuffer (std::move (decoded))), status };
 }
 
 void KitSampleBuffer::holdIn (std::shared_ptr<std::atomic<int>> held)
@@ -86,4 +77,19 @@ void KitSampleBuffer::giveBack()
         heldIn->fetch_sub (1);
         heldIn.reset();
     }
+}
+
+void overrideKitBudgetForTests (std::uint64_t budgetBytes)
+{
+    kitBudget.store (budgetBytes);
+}
+
+void clearKitBudgetOverrideForTests()
+{
+    kitBudget.store (KitSampleBuffer::kKitBudgetBytes);
+}
+
+std::uint64_t getKitBudgetBytes()
+{
+    return kitBudget.load();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "processor/kits/wav_sample_reader.h"
+
+#include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,26 +23,32 @@ public:
     // The most samples one slot may hold whatever its header claims: ten minutes of stereo at
     // 192 kHz, so a file with an absurd rate or channel count cannot make the worker allocate
     // without bound.
-    static constexpr juce::int64 kMaxTotalSamples = static_cast<juce::int64> (kMaxSeconds * 192000.0 * 2.0);
-    // Frames read per step, so that a stop request is seen within a fraction of a second even in
-    // the middle of a long file.
-    static constexpr int kFramesPerRead = 1 << 16;
+    static constexpr std::uint64_t kMaxTotalSamples = static_cast<std::uint64_t> (kMaxSeconds * 192000.0 * 2.0);
+    // The most decoded sample memory one kit may take, all its samples together: far beyond any
+    // real kit, and a bound on what one instance can be made to hold.
+    static constexpr std::uint64_t kKitBudgetBytes = std::uint64_t { 1 } << 30;
 
-    // Decodes `file` with the first format of `formats` that opens it. Nothing when no format
-    // opens it, its header is unusable (no channels, no positive rate), it is too long, the
-    // read fails, memory runs out or `shouldStop` turns true between two reads. Samples that are
-    // not finite become silence: one of them would poison its group's filter.
-    static std::unique_ptr<KitSampleBuffer> read (juce::AudioFormatManager& formats, const juce::File& file,
-                                                  const std::function<bool()>& shouldStop);
+    struct ReadResult
+    {
+        std::unique_ptr<KitSampleBuffer> sample;
+        WavSampleReader::Status status = WavSampleReader::Status::notWav;
+    };
+
+    // Decodes the WAV file `file`, opened only when it is a regular file. No sample when it is
+    // not one, cannot be opened or read, is not a WAV file the reader decodes, is too long, would
+    // take more than `budgetBytes`, memory runs out or `shouldStop` turns true before a read.
+    static ReadResult read (const juce::File& file, const std::function<bool()>& shouldStop, std::uint64_t budgetBytes);
+    // The same from any source of bytes.
+    static ReadResult read (WavByteSource& source, const std::function<bool()>& shouldStop, std::uint64_t budgetBytes);
 
     ~KitSampleBuffer();
     KitSampleBuffer (const KitSampleBuffer&) = delete;
     KitSampleBuffer& operator= (const KitSampleBuffer&) = delete;
 
     char* getData() const { return reinterpret_cast<char*> (data.get()); }
-    juce::uint64 getSizeInBytes() const { return static_cast<juce::uint64> (channels * frames) * sizeof (float); }
+    std::uint64_t getSizeInBytes() const { return static_cast<std::uint64_t> (channels) * frames * sizeof (float); }
     int getNumChannels() const { return channels; }
-    juce::int64 getNumFrames() const { return frames; }
+    std::uint64_t getNumFrames() const { return frames; }
     double getSampleRate() const { return sampleRate; }
 
     // Counts this block in `held` until it is given back.
@@ -52,13 +61,19 @@ public:
     static int getNumBlocksAlive() { return blocksAlive.load(); }
 
 private:
-    KitSampleBuffer (int channels, juce::int64 frames, double sampleRate);
+    explicit KitSampleBuffer (WavSampleReader::Samples decoded);
 
     std::unique_ptr<float[]> data;
     int channels;
-    juce::int64 frames;
+    std::uint64_t frames;
     double sampleRate;
     std::shared_ptr<std::atomic<int>> heldIn;
 
     static std::atomic<int> blocksAlive;
 };
+
+// Lowers the kit budget until cleared, so that tests can go past it with small files.
+void overrideKitBudgetForTests (std::uint64_t budgetBytes);
+void clearKitBudgetOverrideForTests();
+// The budget in force: kKitBudgetBytes unless a test lowered it.
+std::uint64_t getKitBudgetBytes();

@@ -1,5 +1,6 @@
 #include "processor/settings/plugin_settings.h"
 
+#include "platform/read_only_file.h"
 #include "processor/data_folders.h"
 #include "processor/state/decimal_number.h"
 #include "processor/state/tree_text.h"
@@ -9,6 +10,37 @@ namespace
 const juce::Identifier settingsType { "SETTINGS" };
 const juce::Identifier midiNotesKey { "midiNotes" };
 const char* const defaultMidiNotes = "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27";
+
+// Copies a regular file, opened without ever waiting; false, with no copy left, when it is not one
+// or any step fails.
+bool copyRegularFile (const juce::File& source, const juce::File& target)
+{
+    const auto in = ReadOnlyFile::openRegular (source);
+    if (in == nullptr)
+        return false;
+
+    bool copied = false;
+    {
+        juce::FileOutputStream out (target);
+        if (out.openedOk())
+        {
+            juce::HeapBlock<char> buffer (1 << 16);
+            std::uint64_t position = 0;
+            copied = true;
+            while (copied && position < in->getSize())
+            {
+                const auto read = in->readAt (position, buffer.get(), 1 << 16);
+                copied = read > 0 && out.write (buffer.get(), static_cast<size_t> (read));
+                position += static_cast<std::uint64_t> (juce::jmax<std::int64_t> (read, 0));
+            }
+            out.flush();
+            copied = copied && out.getStatus().wasOk();
+        }
+    }
+    if (! copied)
+        target.deleteFile();
+    return copied;
+}
 } // namespace
 
 PluginSettings::PluginSettings()
@@ -37,9 +69,10 @@ bool PluginSettings::save()
 {
     const auto file = getSettingsFile();
 
-    // Defaults written over a file we could not read would lose whatever the user had in it.
-    if (loadedFileWasUnreadable && fileHoldsNoReadableTree (file))
-        if (! file.copyFileTo (getUnreadableCopyFile (file)))
+    // Defaults written over a file we could not read would lose whatever the user had in it. A
+    // FIFO or a device in its place holds nothing to keep, and opening it to copy it would wait.
+    if (loadedFileWasUnreadable && fileHoldsNoReadableTree (file) && ! ReadOnlyFile::namesSpecialFile (file))
+        if (! copyRegularFile (file, getUnreadableCopyFile (file)))
             return false;
     loadedFileWasUnreadable = false;
 

@@ -1,6 +1,7 @@
 #include "processor/state/tree_text.h"
 
 #include "platform/file_replacement.h"
+#include "platform/read_only_file.h"
 
 #include <cstring>
 
@@ -265,18 +266,18 @@ juce::ValueTree treeFromXmlBytes (const void* data, size_t size, TreeTextRules r
 
 juce::ValueTree readTreeFile (const juce::File& file, TreeTextRules rules)
 {
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) maxTreeTextBytes)
+    // Only a regular file: a FIFO or a device in a file's place would hold the reading thread.
+    const auto in = ReadOnlyFile::openRegular (file);
+    if (in == nullptr || in->getSize() > maxTreeTextBytes)
         return {};
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    // Reads stop at the size the file had when it was opened, so one that grows meanwhile is
+    // still bounded.
+    juce::MemoryBlock bytes (static_cast<size_t> (in->getSize()));
+    const auto read = in->readAt (0, bytes.getData(), bytes.getSize());
+    if (read < 0)
         return {};
-
-    // The file may grow between the size check and the read: read one byte past the bound so
-    // that a file grown too large is still refused.
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (juce::int64) maxTreeTextBytes + 1);
-    return treeFromXmlBytes (bytes.getData(), bytes.getSize(), rules);
+    return treeFromXmlBytes (bytes.getData(), static_cast<size_t> (read), rules);
 }
 
 bool fileHoldsNoReadableTree (const juce::File& file)

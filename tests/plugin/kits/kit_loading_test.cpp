@@ -3,6 +3,7 @@
 #include "processor/kits/kit_sample_values.h"
 #include "tests/plugin/kits/kit_engine_rig.h"
 #include "tests/plugin/kits/kit_library_folder.h"
+#include "tests/plugin/kits/wav_bytes.h"
 
 #include "runtime/message_tag.h"
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -288,6 +290,64 @@ TEST_F (KitLoadingThreads, SamplesThatAreNotFiniteBecomeSilenceAndOverlongOnesAr
     EXPECT_EQ (rig.readSlot (0).data, (std::vector<float> { 0.5f, 0.0f, 0.0f, 0.0f, -0.25f }));
     EXPECT_EQ (rig.readSlot (1).data.size(), 60000u);
     EXPECT_TRUE (rig.readSlot (2).data.empty());
+}
+
+TEST_F (KitLoadingThreads, ASampleGetsOnlyTheFramesItsFileHoldsWhateverItsHeaderClaims)
+{
+    // The header claims ten minutes at 384 kHz (921.6 MB as floats); the file holds three frames.
+    const auto file = library.writeKitFile ("A", "Liar", kitXml ("Morrowcast", "Liar", samplesForSlots ({ 0 })));
+    const auto bytes = wav::headerClaimingTenMinutes (3);
+    const auto sample = file.getSiblingFile ("Liar").getChildFile ("TRIG_01L.wav");
+    ASSERT_TRUE (sample.getParentDirectory().createDirectory() && sample.replaceWithData (bytes.data(), bytes.size()));
+
+    auto manager = makeManager();
+    loadAndSettle (*manager, "Morrowcast", "Liar");
+
+    const auto slot = rig.readSlot (0);
+    EXPECT_EQ (slot.sampleRate, 384000.0);
+    EXPECT_EQ (slot.data, (std::vector<float> (3, 4112.0f / 32768.0f)));
+}
+
+TEST_F (KitLoadingThreads, SamplesPastTheKitBudgetAreLeftOutWithALogLine)
+{
+    struct LogLines : juce::Logger
+    {
+        void logMessage (const juce::String& message) override
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            lines.add (message);
+        }
+        std::mutex lock;
+        juce::StringArray lines;
+    } log;
+
+    // Every sample takes 512 bytes (64 stereo frames); the budget holds three and a bit.
+    const auto samples = samplesForSlots (allSlots());
+    const auto kit = library.writeKit ("A", "Big", "Morrowcast", samples, 0.1f);
+    overrideKitBudgetForTests (3 * 512 + 100);
+    juce::Logger::setCurrentLogger (&log);
+    {
+        auto manager = makeManager();
+        loadAndSettle (*manager, "Morrowcast", "Big");
+        EXPECT_EQ (boundSlots(), expectedSlots ({ 0, 1, 2 }, 0.1f));
+        EXPECT_EQ (manager->getNumHeldBuffers(), 3);
+
+        // The samples left out keep their values, as any sample that fails to read does.
+        const auto lists = lastKitLists();
+        ASSERT_EQ (lists.size(), 4u);
+        EXPECT_EQ (lists[0][27], fileNumber (samples[27].group));
+        EXPECT_EQ (lists[1][27], fileNumber (samples[27].gain));
+    }
+    juce::Logger::setCurrentLogger (nullptr);
+    clearKitBudgetOverrideForTests();
+
+    ASSERT_EQ (log.lines.size(), 25);
+    for (int slot = 3; slot < 28; ++slot)
+    {
+        const auto& line = log.lines[slot - 3];
+        EXPECT_TRUE (line.startsWith ("Kit sample left out")) << line;
+        EXPECT_TRUE (line.endsWith (kit.getSiblingFile ("Big").getChildFile (slotIds()[slot] + ".wav").getFullPathName())) << line;
+    }
 }
 
 TEST_F (KitLoadingThreads, StoppingInTheMiddleOfAKitEndsWithinTheStopWait)
