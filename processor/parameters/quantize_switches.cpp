@@ -8,6 +8,8 @@ QuantizeSwitches::QuantizeSwitches (juce::AudioProcessorValueTreeState& paramete
     : quantize (parameters.getParameter (Ids::Quantize.toString()))
 {
     choiceValues.fill (-1.0f);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        messageThread.store (juce::Thread::getCurrentThreadId());
     if (quantize == nullptr)
         return;
     // Each switch selects the choice its name ends in: "Quant_8n" selects "8n", "Quant_Off" "Off".
@@ -45,7 +47,7 @@ void QuantizeSwitches::switchChanged (const juce::String& parameterID, float new
             continue;
         if (applyingThread.load() == juce::Thread::getCurrentThreadId())
             heldSwitch = (int) s;
-        else if (juce::MessageManager::existsAndIsCurrentThread())
+        else if (onMessageThread())
         {
             // A choice still waiting from another thread came first; this one is the newer.
             pendingSwitch.store (-1);
@@ -78,7 +80,7 @@ void QuantizeSwitches::endStateApply (bool stateNamesQuantize)
     const auto s = std::exchange (heldSwitch, -1);
     if (s < 0 || stateNamesQuantize)
         return;
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (onMessageThread())
         choose (s);
     else
         pendingSwitch.store (s);
@@ -86,7 +88,14 @@ void QuantizeSwitches::endStateApply (bool stateNamesQuantize)
 
 void QuantizeSwitches::timerCallback()
 {
+    messageThread.store (juce::Thread::getCurrentThreadId());
     applyPendingChoice();
+}
+
+bool QuantizeSwitches::onMessageThread() const
+{
+    const auto current = juce::Thread::getCurrentThreadId();
+    return current != nullptr && current == messageThread.load();
 }
 
 void QuantizeSwitches::choose (int switchIndex)

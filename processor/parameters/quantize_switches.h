@@ -43,6 +43,7 @@ public:
 private:
     void timerCallback() override;
     void choose (int switchIndex);
+    bool onMessageThread() const;
 
     juce::RangedAudioParameter* quantize = nullptr;
     // Per switch, in the order of `Ids::quantizeSwitches`: the normalised "Quantize" value it
@@ -53,4 +54,7 @@ private:
     // The thread applying a state, and the switch it last turned on meanwhile (-1: none).
     std::atomic<juce::Thread::ThreadID> applyingThread { nullptr };
     int heldSwitch = -1;
+    // The message thread, known from construction and every timer call: comparing with it takes
+    // no lock, where the framework's own message-thread check does.
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
 };
