@@ -31,6 +31,19 @@ file(GLOB TROMVELIX_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/pla
 target_sources(Tromvelix PRIVATE ${TROMVELIX_PLUGIN_SOURCES} ${TROMVELIX_PLATFORM_SOURCES})
 target_include_directories(Tromvelix PUBLIC ${PROJECT_SOURCE_DIR})
 
+# Every source of the plug-in parses the framework's headers, which costs more than compiling most
+# of them: parsed once into a precompiled header, the plug-in builds in about half the time. The
+# framework's own module sources set options before they include those headers, so they compile
+# without it. The cross build keeps plain compiles.
+if(NOT CMAKE_CROSSCOMPILING)
+  target_precompile_headers(Tromvelix PRIVATE
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_audio_formats/juce_audio_formats.h>
+    <juce_gui_basics/juce_gui_basics.h>)
+  file(GLOB TROMVELIX_FRAMEWORK_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp ${JUCE_MODULES_DIR}/*/*.mm)
+  set_source_files_properties(${TROMVELIX_FRAMEWORK_MODULE_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endif()
+
 # The patch description is embedded as text, generated from the JSON file whenever that changes.
 set(TROMVELIX_DESCRIPTION_JSON ${PROJECT_SOURCE_DIR}/resources/patch_description.json)
 set(TROMVELIX_DESCRIPTION_CPP ${CMAKE_BINARY_DIR}/generated/patcher_description_text.cpp)

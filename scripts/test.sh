@@ -54,7 +54,7 @@ stage "sanitizer build and tests (runtime, patch, kit generator, plug-in, editor
 # The suites only: the tests that drive the plug-in binaries through the test host or the
 # scanners run natively (labels "host" and "scanner").
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_SANITIZE=ON \
-  -DTROMVELIX_BENCHMARKS=OFF >/dev/null
+  -DTROMVELIX_PLUGIN=ON -DTROMVELIX_TESTS=ON -DTROMVELIX_BENCHMARKS=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs" \
   --target runtime_tests patch_tests kit_generator_tests plugin_tests editor_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -66,7 +66,7 @@ stage "ThreadSanitizer build and the threaded tests (runtime, patch, processor, 
 # hold threaded tests are built; "threads" labels the tests that run threads against each other
 # (kit worker, message drain, parameters set from several threads, audio thread stand-ins).
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_TSAN=ON \
-  -DTROMVELIX_BENCHMARKS=OFF >/dev/null
+  -DTROMVELIX_PLUGIN=ON -DTROMVELIX_TESTS=ON -DTROMVELIX_BENCHMARKS=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target runtime_tests patch_tests plugin_tests editor_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
 

@@ -234,9 +234,16 @@ TEST(PresetPathsText, LastTwoComponentsAndCaseBlindSameness)
 }
 
 // Thousands of presets in one folder: opening it lists and lays out every row well inside what a
-// user would notice as a pause.
+// user would notice as a pause. The budget holds for the optimised build users get; unoptimised and
+// sanitizer builds run several times slower and get a wider one, which still catches a listing
+// that grows out of proportion.
 TEST_F(PresetBrowserTest, FiveThousandPresetsOpenQuickly)
 {
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    constexpr double budgetMs = 250.0;
+#else
+    constexpr double budgetMs = 250.0 * 8;
+#endif
     const auto big = factory.getChildFile("Big");
     ASSERT_TRUE(big.createDirectory());
     for (int i = 0; i < 5000; ++i)
@@ -247,7 +254,7 @@ TEST_F(PresetBrowserTest, FiveThousandPresetsOpenQuickly)
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_EQ(browser.getColumn(1).getItems().size(), 5000u);
     std::cout << "[          ] listing 5000 presets took " << elapsed << " ms" << std::endl;
-    EXPECT_LT(elapsed, 250.0);
+    EXPECT_LT(elapsed, budgetMs);
 
     juce::MouseWheelDetails wheel{};
     wheel.deltaY = -1.0f;
