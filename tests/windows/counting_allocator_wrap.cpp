@@ -83,8 +83,13 @@ AllocationCounter::~AllocationCounter()
     TlsSetValue(countSlot, previous_);
 }
 
-// Frees and locks are not wrapped here: both stay 0.
+// Frees, locks and writes are not wrapped here: all stay 0.
 bool AllocationCounter::countsLocks()
+{
+    return false;
+}
+
+bool AllocationCounter::countsWrites()
 {
     return false;
 }
