@@ -70,6 +70,8 @@ void QuantizeSwitches::applyPendingChoice()
 
 void QuantizeSwitches::beginStateApply()
 {
+    // A switch still waiting from another thread is older than the state, which decides instead.
+    pendingSwitch.store (-1);
     heldSwitch = -1;
     applyingThread.store (juce::Thread::getCurrentThreadId());
 }

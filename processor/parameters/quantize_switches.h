@@ -35,8 +35,8 @@ public:
     void applyPendingChoice();
 
     // Around applying a state, on the thread that applies it: switches the state turns on choose
-    // at the end, and only when `stateNamesQuantize` is false. Changes made meanwhile on other
-    // threads act as usual.
+    // at the end, and only when `stateNamesQuantize` is false. A switch turned on elsewhere before
+    // and not yet acted on is dropped; changes made meanwhile on other threads act as usual.
     void beginStateApply();
     void endStateApply (bool stateNamesQuantize);
 

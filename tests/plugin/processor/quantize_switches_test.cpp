@@ -135,4 +135,21 @@ TEST_F (QuantizeSwitchesThreads, ASwitchTurnedOnOnTheAudioThreadChoosesOnTheMess
     EXPECT_EQ (notifications.offMessageThread, 0);
     processor.removeListener (&notifications);
 }
+
+// A state restored after such a switch and before the message thread came round is the newer
+// word: the switch waiting from before must not overrule the state's own "Quantize".
+TEST_F (QuantizeSwitchesThreads, AStateRestoredBeforeTheMessageThreadActsOnAnEarlierSwitchKeepsItsQuantize)
+{
+    const auto state = stateWith ("Quantize", 4.0, true);
+    std::thread host ([&]
+    {
+        auto& automated = parameter ("Quant_Off");
+        automated.setValue (1.0f);
+        automated.sendValueChangedMessageToListeners (1.0f);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    });
+    host.join();
+    tromvelix::test::dispatchMessagesUntil ([] { return false; }, 100);
+    EXPECT_EQ (quantize(), 4.0);
+}
 } // namespace
