@@ -35,13 +35,17 @@ target_include_directories(Tromvelix PUBLIC ${PROJECT_SOURCE_DIR})
 # of them: parsed once into a precompiled header, the plug-in builds in about half the time. The
 # framework's own module sources set options before they include those headers, so they compile
 # without it. The cross build keeps plain compiles.
+# The framework's module sources are batches of their own already, so they stay out of the unity
+# batches too.
+file(GLOB TROMVELIX_FRAMEWORK_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp ${JUCE_MODULES_DIR}/*/*.mm)
+set_source_files_properties(${TROMVELIX_FRAMEWORK_MODULE_SOURCES} PROPERTIES
+  SKIP_PRECOMPILE_HEADERS ON
+  SKIP_UNITY_BUILD_INCLUSION ON)
 if(NOT CMAKE_CROSSCOMPILING)
   target_precompile_headers(Tromvelix PRIVATE
     <juce_audio_processors/juce_audio_processors.h>
     <juce_audio_formats/juce_audio_formats.h>
     <juce_gui_basics/juce_gui_basics.h>)
-  file(GLOB TROMVELIX_FRAMEWORK_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp ${JUCE_MODULES_DIR}/*/*.mm)
-  set_source_files_properties(${TROMVELIX_FRAMEWORK_MODULE_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endif()
 
 # The patch description is embedded as text, generated from the JSON file whenever that changes.
@@ -126,9 +130,15 @@ target_compile_definitions(tromvelix_test_host PRIVATE
   JUCE_PLUGINHOST_VST=1)
 # The host only drives the plug-in, which brings its own optimised code; unoptimised, its copy of
 # the framework compiles in less than half the time (the framework's recommended flags would
-# force -O3 back on, so they are left out here).
+# force -O3 back on, so they are left out here). For Windows it is optimised lightly: unoptimised
+# objects carry every inline function in a section of its own, ten times as many sections, and
+# MinGW's linker then spends minutes on the host; -O1 compiles as fast as -O0 there.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  target_compile_options(tromvelix_test_host PRIVATE -O0)
+  if(WIN32)
+    target_compile_options(tromvelix_test_host PRIVATE -O1)
+  else()
+    target_compile_options(tromvelix_test_host PRIVATE -O0)
+  endif()
 endif()
 target_link_libraries(tromvelix_test_host
   PRIVATE

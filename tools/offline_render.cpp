@@ -1,5 +1,6 @@
 #include "tools/offline_render.h"
 
+#include "tools/failure_reason.h"
 #include "tools/parameter_lookup.h"
 #include "tools/script_play_head.h"
 
@@ -7,12 +8,6 @@
 
 namespace
 {
-bool fail (juce::String& error, const juce::String& text)
-{
-    error = text;
-    return false;
-}
-
 std::unique_ptr<juce::AudioFormatWriter> openWavWriter (const juce::File& file, double sampleRate, int channels)
 {
     file.deleteFile();

@@ -1,15 +1,11 @@
 #include "tools/render_script.h"
 
+#include "tools/failure_reason.h"
+
 #include <algorithm>
 
 namespace
 {
-bool fail (juce::String& problem, const juce::String& text)
-{
-    problem = text;
-    return false;
-}
-
 bool parseInteger (const juce::String& token, juce::int64& value)
 {
     if (token.isEmpty() || ! token.containsOnly ("0123456789"))

@@ -1,6 +1,7 @@
 #include "patch/biquad_coefficients.h"
 #include "patch/list_helpers.h"
 #include "patch/sample_multi_buffer.h"
+#include "tests/support/list_contents.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,8 @@ namespace {
 
 using patchrt::intlist;
 using patchrt::list;
-
-std::vector<double> contents(const list& l)
-{
-    return std::vector<double>(l.values, l.values + l.length);
-}
-
-template <typename T>
-std::vector<T> contentsOf(const patchrt::listbase<T>& l)
-{
-    return std::vector<T>(l.values, l.values + l.length);
-}
+using tromvelix::test::contents;
+using tromvelix::test::contentsOf;
 
 TEST(ListHelpers, LiteralsHaveTheirContentAndCapacity)
 {

@@ -3,6 +3,7 @@
 #include "tests/patch/main_patch_core.h"
 #include "tests/support/channel_buffers.h"
 #include "tests/support/event_recording_patcher.h"
+#include "tests/support/list_contents.h"
 #include "tests/support/recording_patch.h"
 
 #include "runtime/message_tag.h"
@@ -19,13 +20,9 @@ namespace {
 using patchrt::messageTagHash;
 using tromvelix::test::ChannelBuffers;
 using tromvelix::test::MainPatchCore;
+using tromvelix::test::contents;
 
-std::vector<double> contents(const patchrt::list& l)
-{
-    return std::vector<double>(l.values, l.values + l.length);
-}
-
-std::unique_ptr<patchrt::list> makeList(std::initializer_list<double> values)
+std::unique_ptr<patchrt::list> ownedList(std::initializer_list<double> values)
 {
     auto l = std::make_unique<patchrt::list>();
     for (double v : values)
@@ -123,7 +120,7 @@ protected:
 TEST_F(MainPatchMessages, KitListsArriveByTag)
 {
     const double now = main.core.getCurrentTime();
-    main.core.sendMessage(messageTagHash("Kit Pans"), makeList({-1, 1, 0.5}), now);
+    main.core.sendMessage(messageTagHash("Kit Pans"), ownedList({-1, 1, 0.5}), now);
     main.core.scheduleEvent(patchrt::MessageEvent(messageTagHash("Kit Gains"), 0, now, 5.0));
     main.core.sendMessage(messageTagHash("Kit Pitches"), now); // a bang: ignored
     block();

@@ -7,6 +7,7 @@
 
 #include "tests/patch/recording_engine.h"
 #include "tests/support/event_recording_patcher.h"
+#include "tests/support/list_contents.h"
 
 #include "runtime/message_tag.h"
 
@@ -25,11 +26,7 @@ using patchrt::mainpatch;
 using patchrt::messageTagHash;
 using tromvelix::test::numberText;
 using tromvelix::test::RecordingEngine;
-
-std::vector<double> contents(const list& l)
-{
-    return std::vector<double>(l.values, l.values + l.length);
-}
+using tromvelix::test::contents;
 
 list makeList(std::initializer_list<double> values)
 {

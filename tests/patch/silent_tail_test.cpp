@@ -15,8 +15,8 @@
 namespace patchrt {
 namespace {
 
-constexpr double kRate = 44100;
-constexpr Index kBlock = 256;
+constexpr double kTailRate = 44100;
+constexpr Index kTailBlock = 256;
 
 std::vector<float> hit()
 {
@@ -29,7 +29,7 @@ std::vector<float> hit()
 void setUp(SoundRig& rig)
 {
     for (int slot = 0; slot < 8; ++slot)
-        ASSERT_TRUE(rig.load(slot, hit(), 2, kRate));
+        ASSERT_TRUE(rig.load(slot, hit(), 2, kTailRate));
     for (int g = 1; g <= 8; ++g)
         rig.set(params::groupFilterIndex(g), g % 2 ? -100 : 100);
     rig.runBlocks(2);
@@ -42,7 +42,7 @@ bool groupSettled(SoundRig& rig, int g)
 
 TEST(SilentTail, TailsReachExactZeroAndTheSilentGroupsAreSkipped)
 {
-    SoundRig rig(kRate, kBlock);
+    SoundRig rig(kTailRate, kTailBlock);
     setUp(rig);
     for (int g = 1; g <= 8; ++g)
         rig.trigger(g, {static_cast<double>(g - 1), 0, 0.5, 0, 1}, 3);
@@ -53,7 +53,7 @@ TEST(SilentTail, TailsReachExactZeroAndTheSilentGroupsAreSkipped)
     // A 20 Hz lowpass rings longest. Its tail is ended once it lies below anything a host can
     // hear, within a second of the voice going quiet (left to the flush alone it took ten).
     int blocks = 0;
-    const int limit = static_cast<int>(30 * kRate / kBlock);
+    const int limit = static_cast<int>(30 * kTailRate / kTailBlock);
     auto all = [&](auto settled) {
         for (int g = 1; g <= 8; ++g)
             if (!settled(g))
@@ -77,7 +77,7 @@ TEST(SilentTail, TailsReachExactZeroAndTheSilentGroupsAreSkipped)
             loudest = std::max(loudest, std::fabs(v));
     }
     ASSERT_LT(blocks, limit) << "a tail never reached exact zero";
-    EXPECT_LE(tailBlocks * kBlock, static_cast<int>(kRate)) << "the tails rang on for over a second";
+    EXPECT_LE(tailBlocks * kTailBlock, static_cast<int>(kTailRate)) << "the tails rang on for over a second";
     EXPECT_GT(tailBlocks, 0);
     EXPECT_GT(loudest, 0.0f) << "the tails were cut before they decayed";
     rig.output.clear();
@@ -91,11 +91,11 @@ TEST(SilentTail, AHitAfterSilenceSoundsAsOnAFreshPatch)
 {
     // The same hit on group 3 once after a long silence with skipped blocks and once on a fresh
     // patch at the same point of its block grid: the blocks after the hit are the same bits.
-    SoundRig quiet(kRate, kBlock), fresh(kRate, kBlock);
+    SoundRig quiet(kTailRate, kTailBlock), fresh(kTailRate, kTailBlock);
     setUp(quiet);
     setUp(fresh);
     quiet.trigger(3, {2, 0, 0.5, 0, 1}, 0);
-    for (int b = 0; b < 30 * kRate / kBlock && !groupSettled(quiet, 3); ++b)
+    for (int b = 0; b < 30 * kTailRate / kTailBlock && !groupSettled(quiet, 3); ++b)
         quiet.runBlocks(1);
     quiet.runBlocks(10);
     ASSERT_TRUE(groupSettled(quiet, 3));

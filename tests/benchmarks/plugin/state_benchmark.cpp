@@ -11,7 +11,7 @@ namespace
 // The small tree's nine parameters plus floats up to the instrument's 62.
 constexpr int extraFloats = 62 - 9;
 
-struct Rig
+struct StateRig
 {
     juce::ScopedJuceInitialiser_GUI juce;
     SmallParameterProcessor processor { extraFloats };
@@ -19,7 +19,7 @@ struct Rig
 
 void captureToBlob (benchmark::State& state)
 {
-    Rig rig;
+    StateRig rig;
     for (auto _ : state)
     {
         juce::MemoryBlock blob;
@@ -30,7 +30,7 @@ void captureToBlob (benchmark::State& state)
 
 void blobToApply (benchmark::State& state)
 {
-    Rig rig;
+    StateRig rig;
     // Two states that differ in every stored value, applied in turn, so each apply moves every
     // parameter and runs its listeners.
     SmallParameterProcessor source { extraFloats };

@@ -11,7 +11,7 @@ namespace {
 using tromvelix::test::pumpMessagesFor;
 using tromvelix::test::pumpMessagesUntil;
 
-constexpr int patienceMs = 2000;
+constexpr int threadPatienceMs = 2000;
 
 // A parameter callback on the audio thread posts while the message thread is inside the callback:
 // the post must go through at once rather than wait for the message thread.
@@ -26,7 +26,7 @@ TEST(EventAsyncThreads, PostFromAnotherThreadDoesNotWaitForTheMessageThread)
         inCallback = true;
         // Holds the message thread until the other thread has posted (or gives up).
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        while (!posterDone && juce::Time::getMillisecondCounterHiRes() - start < patienceMs)
+        while (!posterDone && juce::Time::getMillisecondCounterHiRes() - start < threadPatienceMs)
             std::this_thread::yield();
         if (posterDone)
             postedDuringCall = true;
@@ -40,12 +40,12 @@ TEST(EventAsyncThreads, PostFromAnotherThreadDoesNotWaitForTheMessageThread)
             async.post();
         posterDone = true;
     });
-    ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 0; }, patienceMs));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 0; }, threadPatienceMs));
     poster.join();
     EXPECT_TRUE(postedDuringCall.load());
 
     // The posts made during the call give exactly one more call.
-    ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 1; }, patienceMs));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 1; }, threadPatienceMs));
     pumpMessagesFor(3 * EventAsync::intervalMs);
     EXPECT_EQ(calls.load(), 2);
 }

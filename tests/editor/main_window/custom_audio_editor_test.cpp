@@ -16,7 +16,7 @@ using tromvelix::test::EditorRig;
 using tromvelix::test::listMessage;
 using tromvelix::test::pumpMessagesFor;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 LedSmall& smallLed(CustomAudioEditor& editor, const juce::String& id)
@@ -62,7 +62,7 @@ TEST(EditorMessages, TrigFlashesTheFiringLedOfItsSlot)
         {{-1.0, 1.0}, {}},
         {{}, {0}},             // an empty list reads 0
         // Not numbers, infinite or beyond any integer: ignored, not converted.
-        {{nan, 1.0}, {}},
+        {{notANumber, 1.0}, {}},
         {{inf, 1.0}, {}},
         {{-inf, 1.0}, {}},
         {{1e300, 1.0}, {}},
@@ -98,7 +98,7 @@ TEST(EditorMessages, GroupRmsSetsTheLevelLeds)
     EXPECT_EQ(levels(), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f}));
 
     // Not a number is dark; infinities and huge values clamp; nothing reaches a conversion unchecked.
-    editor.handlePatchMessage(listMessage(PatchMessageTags::groupRms, {nan, inf, -inf, 1e300, -1e300, 1e-300, 0.5, 0.5, 0.5}));
+    editor.handlePatchMessage(listMessage(PatchMessageTags::groupRms, {notANumber, inf, -inf, 1e300, -1e300, 1e-300, 0.5, 0.5, 0.5}));
     EXPECT_EQ(levels(), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f}));
     EXPECT_EQ(smallLed(editor, "level 0").drawnAlpha(), 0);
     EXPECT_EQ(smallLed(editor, "level 1").drawnAlpha(), 255);

@@ -16,7 +16,7 @@ using ::testing::IsEmpty;
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int blockSize = 480; // 10 ms
+constexpr int blockOf10ms = 480; // 10 ms
 
 // An adapter prepared at 48 kHz, a play head, and the calls its patch received, without the
 // start-up calls.
@@ -25,11 +25,11 @@ struct AdapterRig
     explicit AdapterRig (const nlohmann::json& description = patcherDescription) : adapter (description)
     {
         adapter.setPlayHead (&playHead);
-        adapter.prepareToPlay (rate, blockSize);
+        adapter.prepareToPlay (rate, blockOf10ms);
         adapter.patch->calls.clear();
     }
 
-    void block (juce::MidiBuffer& midi, int frames = blockSize)
+    void block (juce::MidiBuffer& midi, int frames = blockOf10ms)
     {
         juce::AudioBuffer<float> audio (2, frames);
         adapter.processBlock (audio, midi);
@@ -113,7 +113,7 @@ TEST (PatchAudioProcessorMidi, ManyEventsInOneBlockAllArriveInOrder)
     constexpr int count = 1000; // far beyond the 256 an earlier version reserved
     juce::MidiBuffer midi;
     for (int i = 0; i < count; ++i)
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128), i * blockSize / count);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128), i * blockOf10ms / count);
     rig.block (midi);
     const auto calls = rig.takeCalls();
     ASSERT_EQ ((int) calls.size(), count);
