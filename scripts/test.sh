@@ -57,8 +57,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 stage "sanitizer build and tests (runtime, patch, kit generator, plug-in, editor)"
 # The suites only: the tests that drive the plug-in binaries through the test host or the
-# scanners run natively (labels "host" and "scanner").
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_SANITIZE=ON \
+# scanners run natively (labels "host" and "scanner"). Built with clang, which compiles an
+# instrumented framework in half the time GCC takes; the native stage keeps GCC, which builds
+# what ships.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROMVELIX_SANITIZE=ON \
   -DTROMVELIX_PLUGIN=ON -DTROMVELIX_TESTS=ON -DTROMVELIX_BENCHMARKS=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs" \
   --target runtime_tests patch_tests kit_generator_tests plugin_tests editor_tests

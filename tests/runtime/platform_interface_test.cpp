@@ -9,6 +9,7 @@
 #include "runtime/resize_signal.h"
 #include "tests/support/child_process.h"
 #include "tests/support/counting_platform.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(PlatformMemory, CallocZeroesAndCopiesReturnTheirDestination)
 
 TEST(PlatformMemory, AnImpossibleRequestThrowsInsteadOfReturningNull)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TROMVELIX_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer ends the process on an impossible request";
 #endif
     EXPECT_THROW(platformInterface->malloc(SIZE_MAX / 2), std::bad_alloc);

@@ -1,4 +1,5 @@
 #include "tests/support/counting_allocator.h"
+#include "tests/support/sanitizer_build.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -12,20 +13,12 @@
 // operator new, which allocates through malloc) and forwards to the C library.
 // ThreadSanitizer owns both the allocator and the mutex: there the same hooks count
 // allocations and frees, and locks and writes are not counted.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#if __has_feature(thread_sanitizer) && !defined(__SANITIZE_THREAD__)
-#define __SANITIZE_THREAD__ 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TROMVELIX_ADDRESS_SANITIZER) || defined(TROMVELIX_THREAD_SANITIZER)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
                                                          void (*freeHook)(const volatile void*));
 #define TROMVELIX_COUNT_WITH_SANITIZER_HOOKS 1
 #endif
-#if !defined(__SANITIZE_THREAD__)
+#if !defined(TROMVELIX_THREAD_SANITIZER)
 #define TROMVELIX_COUNT_LOCKS 1
 #define TROMVELIX_COUNT_WRITES 1
 #endif

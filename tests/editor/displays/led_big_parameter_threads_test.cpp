@@ -8,6 +8,7 @@
 #include "tests/editor/support/message_pump.h"
 #ifndef TROMVELIX_NO_ALLOCATION_COUNT
 #include "tests/support/counting_allocator.h"
+#include "tests/support/sanitizer_build.h"
 #endif
 
 namespace {
@@ -46,7 +47,7 @@ TEST(LedBigParameterThreads, AutomationOnTheAudioThreadNeitherWaitsNorAllocates)
     audio.join();
 
     EXPECT_EQ(allocations, 0u);
-    EXPECT_LT(slowestCallMs, 5.0);
+    EXPECT_LT(slowestCallMs, 5.0 * tromvelix::test::slowBuildTimeScale);
     EXPECT_TRUE(led.isLit());
 }
 

@@ -3,6 +3,7 @@
 #include "editor/popups/browser/preset_paths.h"
 #include "editor/popups/browser/window_preset_browser.h"
 #include "tests/editor/support/snapshot.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace tromvelix::test {
 namespace {
@@ -234,16 +235,10 @@ TEST(PresetPathsText, LastTwoComponentsAndCaseBlindSameness)
 }
 
 // Thousands of presets in one folder: opening it lists and lays out every row well inside what a
-// user would notice as a pause. The budget holds for the optimised build users get; unoptimised and
-// sanitizer builds run several times slower and get a wider one, which still catches a listing
-// that grows out of proportion.
+// user would notice as a pause.
 TEST_F(PresetBrowserTest, FiveThousandPresetsOpenQuickly)
 {
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    constexpr double budgetMs = 250.0;
-#else
-    constexpr double budgetMs = 250.0 * 8;
-#endif
+    constexpr double budgetMs = 250.0 * tromvelix::test::slowBuildTimeScale;
     const auto big = factory.getChildFile("Big");
     ASSERT_TRUE(big.createDirectory());
     for (int i = 0; i < 5000; ++i)
