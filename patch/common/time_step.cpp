@@ -1,6 +1,6 @@
-#include "patch/time_step.h"
+#include "patch/common/time_step.h"
 
-#include "patch/round_to_nearest.h"
+#include "patch/common/round_to_nearest.h"
 
 namespace patchrt {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/types.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/listbase.h"
+#include "runtime/lists/listbase.h"
 
 // Placement of the two rows of trigger points along the fader's travel. The right row fires
 // while the fader rises, the left row while it falls; index 0 of each row is lane A.

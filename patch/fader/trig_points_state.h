@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "runtime/listbase.h"
-#include "runtime/types.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

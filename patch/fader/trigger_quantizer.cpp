@@ -1,10 +1,10 @@
-#include "patch/trigger_quantizer.h"
+#include "patch/fader/trigger_quantizer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "patch/list_index.h"
-#include "patch/quantizer_grid.h"
+#include "patch/common/list_index.h"
+#include "patch/fader/quantizer_grid.h"
 
 namespace patchrt {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/listbase.h"
-#include "runtime/message_tag.h"
-#include "runtime/types.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/core/types.h"
 
 // The behaviour of the trigger quantizer: holds each firing [slot, velocity] until the next tick
 // of a tempo-locked grid, passes it straight back, or holds it until a MIDI note-on ("Ext").

@@ -1,11 +1,11 @@
-#include "patch/fader_looper.h"
+#include "patch/looper/fader_looper.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "patch/round_to_nearest.h"
+#include "patch/common/round_to_nearest.h"
 
-#include "runtime/resize_signal.h"
+#include "runtime/engine/resize_signal.h"
 
 namespace patchrt {
 

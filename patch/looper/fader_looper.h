@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "patch/clock_ids.h"
+#include "patch/common/clock_ids.h"
 
-#include "runtime/engine_interface.h"
-#include "runtime/event_target.h"
-#include "runtime/types.h"
+#include "runtime/engine/engine_interface.h"
+#include "runtime/events/event_target.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/fader_looper.h"
+#include "patch/looper/fader_looper.h"
 
 namespace patchrt {
 

@@ -1,6 +1,6 @@
-#include "runtime/core_object.h"
+#include "runtime/core/core_object.h"
 
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
 namespace patchrt {
 

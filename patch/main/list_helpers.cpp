@@ -1,6 +1,6 @@
-#include "patch/list_helpers.h"
+#include "patch/main/list_helpers.h"
 
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/listbase.h"
-#include "runtime/types.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/core/types.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
 #include <algorithm>
 
-#include "patch/clock_ids.h"
-#include "patch/list_helpers.h"
-#include "patch/subpatchers.h"
-#include "patch/time_step.h"
+#include "patch/common/clock_ids.h"
+#include "patch/main/list_helpers.h"
+#include "patch/subpatchers/subpatchers.h"
+#include "patch/common/time_step.h"
 
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

@@ -10,7 +10,7 @@
 //   mainpatch_parameters.cpp       parameter interface, the common setter steps, index -> setter dispatch
 //   mainpatch_messages.cpp         message table, tag names, number/list/bang dispatch, inport lists,
 //                                  display objects, clearing the looper
-//   mainpatch_clocks.cpp           clock-id -> handler dispatch (ids in patch/clock_ids.h)
+//   mainpatch_clocks.cpp           clock-id -> handler dispatch (ids in patch/common/clock_ids.h)
 //   mainpatch_transport.cpp        tempo/transport/beat-time/time-signature entries, the per-sample
 //                                  tempo and transport tables and their lookups
 //   mainpatch_trig_points.cpp      trigger-point rows: Spread, Skew, Invert Skew, refresh, start-up list
@@ -28,29 +28,29 @@
 // Clock ids of the patch's own clocks are in clock_ids.h, the parameter indices in
 // parameter_table.h (params::kFader ... params::kGroup8Filter).
 //
-// Subpatchers: patch/subpatcher_frame.h is the frame shared by all 27 classes; the five families
+// Subpatchers: patch/subpatchers/subpatcher_frame.h is the frame shared by all 27 classes; the five families
 // live in trigger_quantizer_subpatcher.h, group_gain_subpatcher.h, group_voice_subpatcher.h,
 // group_filter_subpatcher.h and buffer_info_subpatcher.h, each defining its concrete
-// Subpatcher_NNN classes. patch/subpatchers.h includes all of them.
+// Subpatcher_NNN classes. patch/subpatchers/subpatchers.h includes all of them.
 //
 // Conventions: every event entry runs the time step first; a value delivered into a subpatcher is
 // preceded by that subpatcher's time step with this patcher's current time; forwarding to the
 // subpatchers always walks p_01 .. p_27 in order.
 
-#include "patch/fader_crossings_state.h"
-#include "patch/looper_state.h"
-#include "patch/mix_state.h"
-#include "patch/note_output_state.h"
-#include "patch/parameter_table.h"
-#include "patch/signal_state.h"
-#include "patch/trig_points_state.h"
+#include "patch/fader/fader_crossings_state.h"
+#include "patch/looper/looper_state.h"
+#include "patch/sound/mix_state.h"
+#include "patch/notes/note_output_state.h"
+#include "patch/presets/parameter_table.h"
+#include "patch/main/signal_state.h"
+#include "patch/fader/trig_points_state.h"
 
-#include "runtime/data_ref.h"
-#include "runtime/data_views.h"
-#include "runtime/engine_interface.h"
-#include "runtime/listbase.h"
-#include "runtime/patcher_interface_impl.h"
-#include "runtime/types.h"
+#include "runtime/data/data_ref.h"
+#include "runtime/data/data_views.h"
+#include "runtime/engine/engine_interface.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/engine/patcher_interface_impl.h"
+#include "runtime/core/types.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "patch/clock_ids.h"
+#include "patch/common/clock_ids.h"
 
 namespace patchrt {
 

@@ -1,10 +1,10 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "patch/list_index.h"
-#include "patch/subpatchers.h"
+#include "patch/common/list_index.h"
+#include "patch/subpatchers/subpatchers.h"
 
-#include "runtime/message_tag.h"
-#include "runtime/platform_interface.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/core/platform_interface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
 namespace patchrt {
 

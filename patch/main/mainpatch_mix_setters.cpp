@@ -1,7 +1,7 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "patch/gain_law.h"
-#include "patch/subpatchers.h"
+#include "patch/sound/gain_law.h"
+#include "patch/subpatchers/subpatchers.h"
 
 namespace patchrt {
 

@@ -1,6 +1,6 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "patch/subpatchers.h"
+#include "patch/subpatchers/subpatchers.h"
 
 namespace patchrt {
 

@@ -1,7 +1,7 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "patch/patch_preset.h"
-#include "patch/subpatcher_frame.h"
+#include "patch/presets/patch_preset.h"
+#include "patch/subpatchers/subpatcher_frame.h"
 
 namespace patchrt {
 

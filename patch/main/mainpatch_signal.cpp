@@ -1,13 +1,13 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "patch/clock_ids.h"
-#include "patch/gain_law.h"
-#include "patch/list_helpers.h"
-#include "patch/subpatchers.h"
+#include "patch/common/clock_ids.h"
+#include "patch/sound/gain_law.h"
+#include "patch/main/list_helpers.h"
+#include "patch/subpatchers/subpatchers.h"
 
-#include "runtime/message_tag.h"
-#include "runtime/platform_interface.h"
-#include "runtime/resize_signal.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/core/platform_interface.h"
+#include "runtime/engine/resize_signal.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,8 +1,8 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "patch/subpatchers.h"
+#include "patch/subpatchers/subpatchers.h"
 
-#include "runtime/resize_signal.h"
+#include "runtime/engine/resize_signal.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "patch/trig_points.h"
+#include "patch/fader/trig_points.h"
 
-#include "runtime/message_tag.h"
+#include "runtime/events/message_tag.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "patch/master_output.h"
+#include "patch/sound/master_output.h"
 
-#include "runtime/listbase.h"
-#include "runtime/types.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/core/types.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "patch/note_output.h"
+#include "patch/notes/note_output.h"
 
 #include <cmath>
 
-#include "patch/round_to_nearest.h"
+#include "patch/common/round_to_nearest.h"
 
 namespace patchrt {
 

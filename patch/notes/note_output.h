@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "patch/clock_ids.h"
+#include "patch/common/clock_ids.h"
 
-#include "runtime/data_views.h"
-#include "runtime/engine_interface.h"
-#include "runtime/event_target.h"
-#include "runtime/listbase.h"
-#include "runtime/types.h"
+#include "runtime/data/data_views.h"
+#include "runtime/engine/engine_interface.h"
+#include "runtime/events/event_target.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

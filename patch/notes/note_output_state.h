@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/note_output.h"
+#include "patch/notes/note_output.h"
 
 namespace patchrt {
 

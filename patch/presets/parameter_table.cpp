@@ -1,6 +1,6 @@
-#include "patch/parameter_table.h"
+#include "patch/presets/parameter_table.h"
 
-#include "patch/round_to_nearest.h"
+#include "patch/common/round_to_nearest.h"
 
 #include <cmath>
 

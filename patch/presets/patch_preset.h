@@ -1,9 +1,9 @@
 #pragma once
 
-#include "runtime/parameter_interface.h"
-#include "runtime/patcher_interface.h"
-#include "runtime/patcher_state.h"
-#include "runtime/types.h"
+#include "runtime/parameters/parameter_interface.h"
+#include "runtime/engine/patcher_interface.h"
+#include "runtime/engine/patcher_state.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

@@ -1,4 +1,4 @@
-#include "patch/biquad.h"
+#include "patch/sound/biquad.h"
 
 #include <cmath>
 

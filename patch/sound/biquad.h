@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "patch/biquad_coefficients.h"
+#include "patch/sound/biquad_coefficients.h"
 
 namespace patchrt {
 

@@ -1,4 +1,4 @@
-#include "patch/cubic_interpolation.h"
+#include "patch/sound/cubic_interpolation.h"
 
 namespace patchrt {
 

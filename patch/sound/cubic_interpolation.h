@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/sample_view.h"
+#include "patch/sound/sample_view.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

@@ -1,4 +1,4 @@
-#include "patch/declick.h"
+#include "patch/sound/declick.h"
 
 namespace patchrt {
 

@@ -1,4 +1,4 @@
-#include "patch/filter_section.h"
+#include "patch/sound/filter_section.h"
 
 #include <algorithm>
 #include <cmath>

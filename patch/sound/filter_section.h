@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "patch/biquad.h"
+#include "patch/sound/biquad.h"
 
 namespace patchrt {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "patch/biquad.h"
-#include "patch/filter_section.h"
-#include "patch/group_voice_core.h"
-#include "patch/ramp_line.h"
+#include "patch/sound/biquad.h"
+#include "patch/sound/filter_section.h"
+#include "patch/sound/group_voice_core.h"
+#include "patch/sound/ramp_line.h"
 
 namespace patchrt {
 

@@ -1,9 +1,9 @@
-#include "patch/group_voice_core.h"
+#include "patch/sound/group_voice_core.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "patch/gain_law.h"
+#include "patch/sound/gain_law.h"
 
 namespace patchrt {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "patch/declick.h"
-#include "patch/ramp_line.h"
-#include "patch/sample_player.h"
-#include "patch/sample_view.h"
+#include "patch/sound/declick.h"
+#include "patch/sound/ramp_line.h"
+#include "patch/sound/sample_player.h"
+#include "patch/sound/sample_view.h"
 
 namespace patchrt {
 

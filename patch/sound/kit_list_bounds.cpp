@@ -1,4 +1,4 @@
-#include "patch/kit_list_bounds.h"
+#include "patch/sound/kit_list_bounds.h"
 
 #include <cmath>
 #include <limits>

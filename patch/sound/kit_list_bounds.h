@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/listbase.h"
-#include "runtime/message_tag.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/events/message_tag.h"
 
 namespace patchrt {
 

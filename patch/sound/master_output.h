@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "patch/level_meter.h"
-#include "patch/ramp_line.h"
+#include "patch/sound/level_meter.h"
+#include "patch/sound/ramp_line.h"
 
 namespace patchrt {
 

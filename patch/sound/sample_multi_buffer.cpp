@@ -1,6 +1,6 @@
-#include "patch/sample_multi_buffer.h"
+#include "patch/sound/sample_multi_buffer.h"
 
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

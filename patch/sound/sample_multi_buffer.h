@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/data_ref.h"
+#include "runtime/data/data_ref.h"
 
 namespace patchrt {
 

@@ -1,9 +1,9 @@
-#include "patch/sample_player.h"
+#include "patch/sound/sample_player.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "patch/cubic_interpolation.h"
+#include "patch/sound/cubic_interpolation.h"
 
 namespace patchrt {
 

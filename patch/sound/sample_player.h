@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "patch/cubic_interpolation.h"
-#include "patch/sample_view.h"
+#include "patch/sound/cubic_interpolation.h"
+#include "patch/sound/sample_view.h"
 
 namespace patchrt {
 

@@ -1,4 +1,4 @@
-#include "patch/buffer_info_subpatcher.h"
+#include "patch/subpatchers/buffer_info_subpatcher.h"
 
 namespace patchrt {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "patch/subpatcher_frame.h"
+#include "patch/subpatchers/subpatcher_frame.h"
 
-#include "runtime/data_views.h"
+#include "runtime/data/data_views.h"
 
 namespace patchrt {
 

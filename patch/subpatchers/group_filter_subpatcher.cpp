@@ -1,7 +1,7 @@
-#include "patch/group_filter_subpatcher.h"
+#include "patch/subpatchers/group_filter_subpatcher.h"
 
-#include "runtime/platform_interface.h"
-#include "runtime/resize_signal.h"
+#include "runtime/core/platform_interface.h"
+#include "runtime/engine/resize_signal.h"
 
 namespace patchrt {
 

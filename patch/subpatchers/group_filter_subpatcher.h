@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patch/group_filter_core.h"
-#include "patch/subpatcher_frame.h"
+#include "patch/sound/group_filter_core.h"
+#include "patch/subpatchers/subpatcher_frame.h"
 
 namespace patchrt {
 

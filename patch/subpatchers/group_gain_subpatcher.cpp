@@ -1,7 +1,7 @@
-#include "patch/group_gain_subpatcher.h"
+#include "patch/subpatchers/group_gain_subpatcher.h"
 
-#include "patch/gain_law.h"
-#include "patch/group_voice_subpatcher.h"
+#include "patch/sound/gain_law.h"
+#include "patch/subpatchers/group_voice_subpatcher.h"
 
 namespace patchrt {
 

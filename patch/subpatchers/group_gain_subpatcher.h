@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/subpatcher_frame.h"
+#include "patch/subpatchers/subpatcher_frame.h"
 
 namespace patchrt {
 

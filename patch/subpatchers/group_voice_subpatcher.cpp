@@ -1,9 +1,9 @@
-#include "patch/group_voice_subpatcher.h"
+#include "patch/subpatchers/group_voice_subpatcher.h"
 
-#include "patch/sample_multi_buffer.h"
+#include "patch/sound/sample_multi_buffer.h"
 
-#include "runtime/platform_interface.h"
-#include "runtime/resize_signal.h"
+#include "runtime/core/platform_interface.h"
+#include "runtime/engine/resize_signal.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "patch/group_voice_core.h"
-#include "patch/subpatcher_frame.h"
+#include "patch/sound/group_voice_core.h"
+#include "patch/subpatchers/subpatcher_frame.h"
 
-#include "runtime/data_ref.h"
-#include "runtime/data_views.h"
+#include "runtime/data/data_ref.h"
+#include "runtime/data/data_views.h"
 
 namespace patchrt {
 

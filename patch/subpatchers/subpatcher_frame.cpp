@@ -1,6 +1,6 @@
-#include "patch/subpatcher_frame.h"
+#include "patch/subpatchers/subpatcher_frame.h"
 
-#include "patch/time_step.h"
+#include "patch/common/time_step.h"
 
 namespace patchrt {
 

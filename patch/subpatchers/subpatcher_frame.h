@@ -1,8 +1,8 @@
 #pragma once
 
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "runtime/message_info.h"
+#include "runtime/events/message_info.h"
 
 namespace patchrt {
 

@@ -1,4 +1,4 @@
-#include "patch/trigger_quantizer_subpatcher.h"
+#include "patch/subpatchers/trigger_quantizer_subpatcher.h"
 
 namespace patchrt {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patch/subpatcher_frame.h"
-#include "patch/trigger_quantizer.h"
+#include "patch/subpatchers/subpatcher_frame.h"
+#include "patch/fader/trigger_quantizer.h"
 
 namespace patchrt {
 

@@ -1,8 +1,8 @@
-#include "runtime/core_object.h"
+#include "runtime/core/core_object.h"
 
 #include <algorithm>
 
-#include "runtime/event_handler.h"
+#include "runtime/events/event_handler.h"
 
 namespace patchrt {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/engine.h"
-#include "runtime/engine_link.h"
-#include "runtime/event_variant.h"
-#include "runtime/patcher_interface.h"
+#include "runtime/engine/engine.h"
+#include "runtime/engine/engine_link.h"
+#include "runtime/events/event_variant.h"
+#include "runtime/engine/patcher_interface.h"
 
 namespace patchrt {
 

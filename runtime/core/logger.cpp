@@ -1,7 +1,7 @@
-#include "runtime/logger.h"
+#include "runtime/core/logger.h"
 
-#include "runtime/platform_interface.h"
-#include "runtime/string.h"
+#include "runtime/core/platform_interface.h"
+#include "runtime/lists/string.h"
 
 namespace patchrt {
 

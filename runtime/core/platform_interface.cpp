@@ -1,4 +1,4 @@
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 
 #include <cstdio>
 #include <cstdlib>

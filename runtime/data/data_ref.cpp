@@ -1,8 +1,8 @@
-#include "runtime/data_ref.h"
+#include "runtime/data/data_ref.h"
 
 #include <utility>
 
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

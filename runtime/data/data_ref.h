@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/types.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

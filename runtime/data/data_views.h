@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "runtime/data_ref.h"
-#include "runtime/platform_interface.h"
+#include "runtime/data/data_ref.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "runtime/data_ref.h"
-#include "runtime/message_tag.h"
-#include "runtime/string.h"
-#include "runtime/types.h"
+#include "runtime/data/data_ref.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/lists/string.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

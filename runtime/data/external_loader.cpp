@@ -1,10 +1,10 @@
-#include "runtime/external_loader.h"
+#include "runtime/data/external_loader.h"
 
 #include <unordered_map>
 
-#include "runtime/logger.h"
-#include "runtime/message_tag.h"
-#include "runtime/platform_interface.h"
+#include "runtime/core/logger.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

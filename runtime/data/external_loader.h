@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/engine_link.h"
-#include "runtime/event_target.h"
-#include "runtime/patcher_interface.h"
-#include "runtime/string.h"
+#include "runtime/engine/engine_link.h"
+#include "runtime/events/event_target.h"
+#include "runtime/engine/patcher_interface.h"
+#include "runtime/lists/string.h"
 
 namespace patchrt {
 

@@ -1,17 +1,17 @@
-#include "runtime/engine.h"
+#include "runtime/engine/engine.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "runtime/event_handler.h"
-#include "runtime/null_patcher.h"
-#include "runtime/parameter_interface_async.h"
-#include "runtime/parameter_interface_async_impl.h"
-#include "runtime/parameter_interface_sync.h"
-#include "runtime/patcher_state.h"
-#include "runtime/platform_interface.h"
-#include "runtime/scoped_flush_denormals.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/engine/null_patcher.h"
+#include "runtime/parameters/parameter_interface_async.h"
+#include "runtime/parameters/parameter_interface_async_impl.h"
+#include "runtime/parameters/parameter_interface_sync.h"
+#include "runtime/engine/patcher_state.h"
+#include "runtime/core/platform_interface.h"
+#include "runtime/engine/scoped_flush_denormals.h"
 
 namespace patchrt {
 

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/engine_core.h"
-#include "runtime/event_queue.h"
-#include "runtime/external_data.h"
-#include "runtime/platform_interface.h"
+#include "runtime/engine/engine_core.h"
+#include "runtime/events/event_queue.h"
+#include "runtime/data/external_data.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

@@ -1,14 +1,14 @@
-#include "runtime/engine_core.h"
+#include "runtime/engine/engine_core.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "runtime/event_sender.h"
-#include "runtime/null_patcher.h"
-#include "runtime/patcher_interface_impl.h"
-#include "runtime/patcher_state.h"
-#include "runtime/platform_interface.h"
+#include "runtime/events/event_sender.h"
+#include "runtime/engine/null_patcher.h"
+#include "runtime/engine/patcher_interface_impl.h"
+#include "runtime/engine/patcher_state.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

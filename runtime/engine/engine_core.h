@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "runtime/deferred_release.h"
-#include "runtime/engine_interface.h"
-#include "runtime/engine_link.h"
-#include "runtime/event_list.h"
-#include "runtime/event_variant.h"
-#include "runtime/list_pool.h"
-#include "runtime/parameter_event_interface.h"
-#include "runtime/parameter_event_interface_impl.h"
-#include "runtime/patcher_interface.h"
-#include "runtime/service_notification.h"
-#include "runtime/types.h"
+#include "runtime/events/deferred_release.h"
+#include "runtime/engine/engine_interface.h"
+#include "runtime/engine/engine_link.h"
+#include "runtime/events/event_list.h"
+#include "runtime/events/event_variant.h"
+#include "runtime/lists/list_pool.h"
+#include "runtime/parameters/parameter_event_interface.h"
+#include "runtime/parameters/parameter_event_interface_impl.h"
+#include "runtime/engine/patcher_interface.h"
+#include "runtime/parameters/service_notification.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

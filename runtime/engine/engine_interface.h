@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/listbase.h"
-#include "runtime/message_tag.h"
-#include "runtime/types.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

@@ -1,4 +1,4 @@
-#include "runtime/null_patcher.h"
+#include "runtime/engine/null_patcher.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/patcher_interface_impl.h"
+#include "runtime/engine/patcher_interface_impl.h"
 
 namespace patchrt {
 

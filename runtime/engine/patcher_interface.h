@@ -1,10 +1,10 @@
 #pragma once
 
-#include "runtime/data_ref.h"
-#include "runtime/message_info.h"
-#include "runtime/message_tag.h"
-#include "runtime/parameter_interface.h"
-#include "runtime/types.h"
+#include "runtime/data/data_ref.h"
+#include "runtime/events/message_info.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/parameters/parameter_interface.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/engine_link.h"
-#include "runtime/event_target.h"
-#include "runtime/patcher_interface.h"
+#include "runtime/engine/engine_link.h"
+#include "runtime/events/event_target.h"
+#include "runtime/engine/patcher_interface.h"
 
 namespace patchrt {
 

@@ -1,12 +1,12 @@
-#include "runtime/patcher_state.h"
+#include "runtime/engine/patcher_state.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "runtime/bad_variant_access.h"
-#include "runtime/message_tag.h"
-#include "runtime/patcher_interface.h"
-#include "runtime/platform_interface.h"
+#include "runtime/events/bad_variant_access.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/engine/patcher_interface.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

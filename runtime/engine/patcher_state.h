@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <variant>
 
-#include "runtime/data_ref.h"
-#include "runtime/listbase.h"
-#include "runtime/string.h"
-#include "runtime/types.h"
+#include "runtime/data/data_ref.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/lists/string.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

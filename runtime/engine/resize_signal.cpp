@@ -1,6 +1,6 @@
-#include "runtime/resize_signal.h"
+#include "runtime/engine/resize_signal.h"
 
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

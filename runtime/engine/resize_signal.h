@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "runtime/types.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <mutex>
 
-#include "runtime/event_queue.h"
-#include "runtime/external_data.h"
+#include "runtime/events/event_queue.h"
+#include "runtime/data/external_data.h"
 
 namespace patchrt {
 

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/event_variant.h"
-#include "runtime/types.h"
+#include "runtime/events/event_variant.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

@@ -1,8 +1,8 @@
-#include "runtime/event_sender.h"
+#include "runtime/events/event_sender.h"
 
 #include <memory>
 
-#include "runtime/event_target.h"
+#include "runtime/events/event_target.h"
 
 namespace patchrt {
 

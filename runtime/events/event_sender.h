@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/event_variant.h"
-#include "runtime/types.h"
+#include "runtime/events/event_variant.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

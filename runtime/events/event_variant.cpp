@@ -1,9 +1,9 @@
-#include "runtime/event_variant.h"
+#include "runtime/events/event_variant.h"
 
 #include <type_traits>
 #include <utility>
 
-#include "runtime/bad_variant_access.h"
+#include "runtime/events/bad_variant_access.h"
 
 namespace patchrt {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <variant>
 
-#include "runtime/listbase.h"
-#include "runtime/message_tag.h"
-#include "runtime/types.h"
+#include "runtime/lists/listbase.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

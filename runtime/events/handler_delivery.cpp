@@ -1,4 +1,4 @@
-#include "runtime/handler_delivery.h"
+#include "runtime/events/handler_delivery.h"
 
 namespace patchrt {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/event_handler.h"
-#include "runtime/event_variant.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/events/event_variant.h"
 
 namespace patchrt {
 

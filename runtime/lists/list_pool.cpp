@@ -1,4 +1,4 @@
-#include "runtime/list_pool.h"
+#include "runtime/lists/list_pool.h"
 
 #include <new>
 #include <utility>

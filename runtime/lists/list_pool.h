@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "runtime/listbase.h"
+#include "runtime/lists/listbase.h"
 
 namespace patchrt {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

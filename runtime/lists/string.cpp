@@ -1,8 +1,8 @@
-#include "runtime/string.h"
+#include "runtime/lists/string.h"
 
 #include <utility>
 
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 
 namespace patchrt {
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "runtime/event_variant.h"
-#include "runtime/parameter_interface.h"
-#include "runtime/types.h"
+#include "runtime/events/event_variant.h"
+#include "runtime/parameters/parameter_interface.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "runtime/event_list.h"
-#include "runtime/event_variant.h"
-#include "runtime/parameter_event_interface.h"
-#include "runtime/types.h"
+#include "runtime/events/event_list.h"
+#include "runtime/events/event_variant.h"
+#include "runtime/parameters/parameter_event_interface.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

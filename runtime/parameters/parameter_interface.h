@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/parameter_info.h"
-#include "runtime/types.h"
+#include "runtime/parameters/parameter_info.h"
+#include "runtime/core/types.h"
 
 namespace patchrt {
 

@@ -1,4 +1,4 @@
-#include "runtime/parameter_interface_async.h"
+#include "runtime/parameters/parameter_interface_async.h"
 
 namespace patchrt {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "runtime/parameter_event_interface_impl.h"
+#include "runtime/parameters/parameter_event_interface_impl.h"
 
 namespace patchrt {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/engine_core.h"
-#include "runtime/event_handler.h"
-#include "runtime/event_queue.h"
-#include "runtime/handler_delivery.h"
-#include "runtime/parameter_event_interface_impl.h"
-#include "runtime/shadow_value.h"
+#include "runtime/engine/engine_core.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/events/event_queue.h"
+#include "runtime/events/handler_delivery.h"
+#include "runtime/parameters/parameter_event_interface_impl.h"
+#include "runtime/parameters/shadow_value.h"
 
 namespace patchrt {
 

@@ -1,11 +1,11 @@
-#include "runtime/parameter_interface_sync.h"
+#include "runtime/parameters/parameter_interface_sync.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/engine_core.h"
-#include "runtime/event_handler.h"
-#include "runtime/handler_delivery.h"
+#include "runtime/engine/engine_core.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/events/handler_delivery.h"
 
 namespace patchrt {
 

@@ -5,7 +5,7 @@
 #include "tests/support/event_recording_patcher.h"
 #include "tests/support/recording_patch.h"
 
-#include "runtime/message_tag.h"
+#include "runtime/events/message_tag.h"
 
 #include <gtest/gtest.h>
 
