@@ -2,6 +2,17 @@
 
 // The main patcher: the top-level patch object the engine runs, with its 27 subpatchers.
 //
+// patch/ by topic. main/ and subpatchers/ (classes nested in the patcher) may include any folder;
+// the others include only their own files, common/ and the runtime:
+//   main/         this patcher, its concern files below and their shared state and list helpers
+//   subpatchers/  the subpatcher frame and the five families of subpatcher classes
+//   fader/        trigger points, crossings, the quantizer grid and the trigger quantizer
+//   sound/        sample player and reads, declick, voice and filter cores, biquads, gain law,
+//                 ramps, master output, level meter, the mix and kit-list bounds
+//   looper/       the fader looper;  notes/  the MIDI note output
+//   presets/      the parameter table, preset keys and the patch preset
+//   common/       clock ids, the time step, rounding and list indices used across the folders
+//
 // Where each concern lives (one .cpp per concern; every file adds member functions of
 // `patchrt::mainpatch` or of one subpatcher family):
 //
@@ -28,10 +39,10 @@
 // Clock ids of the patch's own clocks are in clock_ids.h, the parameter indices in
 // parameter_table.h (params::kFader ... params::kGroup8Filter).
 //
-// Subpatchers: patch/subpatchers/subpatcher_frame.h is the frame shared by all 27 classes; the five families
-// live in trigger_quantizer_subpatcher.h, group_gain_subpatcher.h, group_voice_subpatcher.h,
+// Subpatchers: subpatchers/subpatcher_frame.h is the frame shared by all 27 classes; the five
+// families live in trigger_quantizer_subpatcher.h, group_gain_subpatcher.h, group_voice_subpatcher.h,
 // group_filter_subpatcher.h and buffer_info_subpatcher.h, each defining its concrete
-// Subpatcher_NNN classes. patch/subpatchers/subpatchers.h includes all of them.
+// Subpatcher_NNN classes. subpatchers/subpatchers.h includes all of them.
 //
 // Conventions: every event entry runs the time step first; a value delivered into a subpatcher is
 // preceded by that subpatcher's time step with this patcher's current time; forwarding to the
