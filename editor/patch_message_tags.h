@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/message_tag.h"
+#include "runtime/events/message_tag.h"
 
 // The tags of the patch messages the editor sends and hears, hashed once at compile time.
 namespace PatchMessageTags {

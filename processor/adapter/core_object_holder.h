@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/core_object.h"
+#include "runtime/core/core_object.h"
 
 namespace patchrt
 {

@@ -1,6 +1,6 @@
 #include "processor/adapter/patch_audio_processor.h"
 
-#include "runtime/listbase.h"
+#include "runtime/lists/listbase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "processor/adapter/core_object_holder.h"
 #include "processor/adapter/patch_message_listener_list.h"
-#include "runtime/event_handler.h"
-#include "runtime/parameter_event_interface.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/parameters/parameter_event_interface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/event_variant.h"
+#include "runtime/events/event_variant.h"
 
 #include <vector>
 

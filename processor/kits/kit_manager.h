@@ -3,8 +3,8 @@
 #include "processor/kits/kit_fingerprint.h"
 #include "processor/kits/kit_record.h"
 
-#include "runtime/core_object.h"
-#include "runtime/message_tag.h"
+#include "runtime/core/core_object.h"
+#include "runtime/events/message_tag.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/core_object.h"
-#include "runtime/parameter_info.h"
+#include "runtime/core/core_object.h"
+#include "runtime/parameters/parameter_info.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -8,7 +8,7 @@
 #include "processor/parameters/patch_float_parameter.h"
 #include "processor/state/processor_state.h"
 #include "processor/state/state_blob.h"
-#include "runtime/message_tag.h"
+#include "runtime/events/message_tag.h"
 
 CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& description)
     : PatchAudioProcessor (description),

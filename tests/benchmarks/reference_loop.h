@@ -7,7 +7,7 @@
 // take the block peak of their mono mix; the master gain scales the sum into 32-bit outputs.
 // Samples loop so that a group sounds for as long as it is run.
 
-#include "patch/biquad.h"
+#include "patch/sound/biquad.h"
 
 #include <cstddef>
 #include <cstdint>

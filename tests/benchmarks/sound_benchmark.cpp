@@ -13,14 +13,14 @@
 
 #include "tests/benchmarks/reference_loop.h"
 
-#include "patch/biquad.h"
-#include "patch/group_filter_core.h"
-#include "patch/mainpatch.h"
-#include "patch/parameter_table.h"
-#include "patch/subpatchers.h"
+#include "patch/sound/biquad.h"
+#include "patch/sound/group_filter_core.h"
+#include "patch/main/mainpatch.h"
+#include "patch/presets/parameter_table.h"
+#include "patch/subpatchers/subpatchers.h"
 
-#include "runtime/core_object.h"
-#include "runtime/event_handler.h"
+#include "runtime/core/core_object.h"
+#include "runtime/events/event_handler.h"
 
 #include <benchmark/benchmark.h>
 

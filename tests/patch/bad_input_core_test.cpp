@@ -4,7 +4,7 @@
 
 #include "tests/patch/sound_rig.h"
 
-#include "patch/parameter_table.h"
+#include "patch/presets/parameter_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "patch/biquad.h"
-#include "patch/filter_section.h"
+#include "patch/sound/biquad.h"
+#include "patch/sound/filter_section.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/engine_interface.h"
-#include "runtime/event_target.h"
+#include "runtime/engine/engine_interface.h"
+#include "runtime/events/event_target.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
 // Playing the fader through the core object: trigger-point rows, the firings of fader moves, and
 // the trigger quantizer holding them to the host's grid or to an incoming note-on.
 
-#include "patch/parameter_table.h"
+#include "patch/presets/parameter_table.h"
 
-#include "runtime/core_object.h"
-#include "runtime/event_handler.h"
-#include "runtime/event_variant.h"
-#include "runtime/message_tag.h"
-#include "runtime/platform_interface.h"
+#include "runtime/core/core_object.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/events/event_variant.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/core/platform_interface.h"
 
 #include "tests/support/child_process.h"
 

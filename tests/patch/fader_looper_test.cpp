@@ -1,4 +1,4 @@
-#include "patch/fader_looper.h"
+#include "patch/looper/fader_looper.h"
 
 #include "tests/patch/clock_midi_recorder.h"
 

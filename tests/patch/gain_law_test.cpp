@@ -1,4 +1,4 @@
-#include "patch/gain_law.h"
+#include "patch/sound/gain_law.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "patch/group_filter_core.h"
+#include "patch/sound/group_filter_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "patch/group_voice_core.h"
+#include "patch/sound/group_voice_core.h"
 
 #include <gtest/gtest.h>
 

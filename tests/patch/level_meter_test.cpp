@@ -1,4 +1,4 @@
-#include "patch/level_meter.h"
+#include "patch/sound/level_meter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "patch/biquad_coefficients.h"
-#include "patch/list_helpers.h"
-#include "patch/sample_multi_buffer.h"
+#include "patch/sound/biquad_coefficients.h"
+#include "patch/main/list_helpers.h"
+#include "patch/sound/sample_multi_buffer.h"
 #include "tests/support/list_contents.h"
 
 #include <gtest/gtest.h>

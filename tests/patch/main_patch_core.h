@@ -1,8 +1,8 @@
 #pragma once
 
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "runtime/core_object.h"
+#include "runtime/core/core_object.h"
 #include "tests/support/recording_event_handler.h"
 
 namespace tromvelix::test {

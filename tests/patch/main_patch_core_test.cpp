@@ -6,7 +6,7 @@
 #include "tests/support/list_contents.h"
 #include "tests/support/recording_patch.h"
 
-#include "runtime/message_tag.h"
+#include "runtime/events/message_tag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The main patcher driven directly, under an engine stand-in that records every call the
 // patch makes and keeps the clock where the test puts it.
 
-#include "patch/clock_ids.h"
-#include "patch/mainpatch.h"
-#include "patch/subpatchers.h"
+#include "patch/common/clock_ids.h"
+#include "patch/main/mainpatch.h"
+#include "patch/subpatchers/subpatchers.h"
 
 #include "tests/patch/recording_engine.h"
 #include "tests/support/event_recording_patcher.h"
 #include "tests/support/list_contents.h"
 
-#include "runtime/message_tag.h"
+#include "runtime/events/message_tag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "patch/master_output.h"
+#include "patch/sound/master_output.h"
 
 #include <gtest/gtest.h>
 

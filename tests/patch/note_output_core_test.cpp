@@ -1,6 +1,6 @@
 #include "tests/patch/patch_core_rig.h"
 
-#include "patch/parameter_table.h"
+#include "patch/presets/parameter_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "patch/note_output.h"
+#include "patch/notes/note_output.h"
 
 #include "tests/patch/clock_midi_recorder.h"
 

@@ -3,13 +3,13 @@
 // skips, the two-lane cubic read and meter peak, and the looper's deferred reading. Results must
 // be the same bits; a zero may differ only in its sign (which never reaches the mix).
 
-#include "patch/biquad.h"
-#include "patch/cubic_interpolation.h"
-#include "patch/declick.h"
-#include "patch/fader_looper.h"
-#include "patch/group_filter_core.h"
-#include "patch/group_voice_core.h"
-#include "patch/level_meter.h"
+#include "patch/sound/biquad.h"
+#include "patch/sound/cubic_interpolation.h"
+#include "patch/sound/declick.h"
+#include "patch/looper/fader_looper.h"
+#include "patch/sound/group_filter_core.h"
+#include "patch/sound/group_voice_core.h"
+#include "patch/sound/level_meter.h"
 #include "tests/patch/clock_midi_recorder.h"
 
 #include <gtest/gtest.h>

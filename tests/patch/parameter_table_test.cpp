@@ -1,7 +1,7 @@
 // The parameter table as hosts see it: through the core object, its parameter interface and
 // the engine, down to the installed main patcher.
 
-#include "patch/parameter_table.h"
+#include "patch/presets/parameter_table.h"
 
 #include "tests/patch/main_patch_core.h"
 #include "tests/support/channel_buffers.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "patch/mainpatch.h"
+#include "patch/main/mainpatch.h"
 
-#include "runtime/core_object.h"
-#include "runtime/event_handler.h"
-#include "runtime/event_variant.h"
-#include "runtime/message_tag.h"
-#include "runtime/patcher_state.h"
+#include "runtime/core/core_object.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/events/event_variant.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/engine/patcher_state.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "tests/patch/patch_core_rig.h"
 
-#include "patch/parameter_table.h"
-#include "patch/preset_keys.h"
+#include "patch/presets/parameter_table.h"
+#include "patch/presets/preset_keys.h"
 
 #include <gtest/gtest.h>
 

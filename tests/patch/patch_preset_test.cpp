@@ -1,6 +1,6 @@
-#include "patch/patch_preset.h"
+#include "patch/presets/patch_preset.h"
 
-#include "patch/preset_keys.h"
+#include "patch/presets/preset_keys.h"
 
 #include <gtest/gtest.h>
 

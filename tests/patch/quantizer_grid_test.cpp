@@ -1,4 +1,4 @@
-#include "patch/quantizer_grid.h"
+#include "patch/fader/quantizer_grid.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "patch/ramp_line.h"
+#include "patch/sound/ramp_line.h"
 
 #include <gtest/gtest.h>
 

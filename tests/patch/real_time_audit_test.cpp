@@ -4,11 +4,11 @@
 // rarely or not at all. Every allocation, free and mutex lock made on the audio thread after
 // preparation is counted; the count must be zero.
 
-#include "patch/parameter_table.h"
-#include "patch/mainpatch.h"
-#include "runtime/core_object.h"
-#include "runtime/event_handler.h"
-#include "runtime/message_tag.h"
+#include "patch/presets/parameter_table.h"
+#include "patch/main/mainpatch.h"
+#include "runtime/core/core_object.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/events/message_tag.h"
 #include "tests/support/counting_allocator.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/engine_interface.h"
+#include "runtime/engine/engine_interface.h"
 
 #include <string>
 #include <vector>

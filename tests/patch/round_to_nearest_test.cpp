@@ -1,4 +1,4 @@
-#include "patch/round_to_nearest.h"
+#include "patch/common/round_to_nearest.h"
 
 #include <gtest/gtest.h>
 

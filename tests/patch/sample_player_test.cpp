@@ -1,6 +1,6 @@
-#include "patch/cubic_interpolation.h"
-#include "patch/declick.h"
-#include "patch/sample_player.h"
+#include "patch/sound/cubic_interpolation.h"
+#include "patch/sound/declick.h"
+#include "patch/sound/sample_player.h"
 
 #include <gtest/gtest.h>
 

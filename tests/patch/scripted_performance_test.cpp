@@ -1,6 +1,6 @@
 #include "tests/patch/sound_rig.h"
 
-#include "patch/parameter_table.h"
+#include "patch/presets/parameter_table.h"
 #include "tests/patch/scripted_performance_reference.h"
 
 #include <gtest/gtest.h>

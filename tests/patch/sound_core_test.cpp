@@ -1,6 +1,6 @@
 #include "tests/patch/sound_rig.h"
 
-#include "patch/parameter_table.h"
+#include "patch/presets/parameter_table.h"
 #include "tests/support/counting_allocator.h"
 
 #include <gtest/gtest.h>

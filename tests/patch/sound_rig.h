@@ -2,7 +2,7 @@
 
 #include "tests/patch/patch_core_rig.h"
 
-#include "patch/subpatchers.h"
+#include "patch/subpatchers/subpatchers.h"
 
 #include <cmath>
 #include <memory>

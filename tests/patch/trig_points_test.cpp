@@ -1,4 +1,4 @@
-#include "patch/trig_points.h"
+#include "patch/fader/trig_points.h"
 
 #include <vector>
 

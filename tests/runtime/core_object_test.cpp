@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "runtime/core_object.h"
-#include "runtime/message_tag.h"
+#include "runtime/core/core_object.h"
+#include "runtime/events/message_tag.h"
 #include "tests/support/channel_buffers.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/recording_event_handler.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "runtime/data_ref.h"
+#include "runtime/data/data_ref.h"
 #include "tests/support/counting_platform.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/data_views.h"
+#include "runtime/data/data_views.h"
 #include "tests/support/counting_platform.h"
 
 namespace {

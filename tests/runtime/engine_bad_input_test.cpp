@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core_object.h"
-#include "runtime/message_tag.h"
+#include "runtime/core/core_object.h"
+#include "runtime/events/message_tag.h"
 #include "tests/support/channel_buffers.h"
 #include "tests/support/child_process.h"
 #include "tests/support/counting_allocator.h"

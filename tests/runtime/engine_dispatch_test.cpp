@@ -4,8 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "runtime/message_tag.h"
-#include "runtime/patcher_state.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/engine/patcher_state.h"
 #include "tests/support/engine_harness.h"
 
 namespace tromvelix::test {

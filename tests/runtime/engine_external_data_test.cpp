@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 #include "tests/support/engine_harness.h"
 
 namespace tromvelix::test {

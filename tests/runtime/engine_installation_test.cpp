@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "runtime/message_tag.h"
-#include "runtime/patcher_state.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/engine/patcher_state.h"
 #include "tests/support/engine_harness.h"
 #include "tests/support/recording_event_handler.h"
 

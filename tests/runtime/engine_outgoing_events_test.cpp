@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine.h"
-#include "runtime/message_tag.h"
+#include "runtime/engine/engine.h"
+#include "runtime/events/message_tag.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/counting_platform.h"
 #include "tests/support/engine_harness.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/event_sender.h"
-#include "runtime/patcher_state.h"
+#include "runtime/events/event_sender.h"
+#include "runtime/engine/patcher_state.h"
 #include "tests/support/event_recording_patcher.h"
 
 namespace {

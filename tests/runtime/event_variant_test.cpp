@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/bad_variant_access.h"
-#include "runtime/event_variant.h"
-#include "runtime/patcher_state.h"
+#include "runtime/events/bad_variant_access.h"
+#include "runtime/events/event_variant.h"
+#include "runtime/engine/patcher_state.h"
 #include "tests/support/counting_platform.h"
 #include "tests/support/event_recording_patcher.h"
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "runtime/external_loader.h"
-#include "runtime/logger.h"
+#include "runtime/data/external_loader.h"
+#include "runtime/core/logger.h"
 
 namespace tromvelix::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/listbase.h"
+#include "runtime/lists/listbase.h"
 #include "tests/support/child_process.h"
 
 // Each case runs in its own child process: the first list error of a

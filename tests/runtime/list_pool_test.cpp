@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/event_queue.h"
-#include "runtime/list_pool.h"
+#include "runtime/events/event_queue.h"
+#include "runtime/lists/list_pool.h"
 #include "tests/support/counting_allocator.h"
 
 namespace tromvelix::test {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/listbase.h"
+#include "runtime/lists/listbase.h"
 #include "tests/support/counting_platform.h"
 
 namespace {

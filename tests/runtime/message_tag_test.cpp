@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/message_tag.h"
+#include "runtime/events/message_tag.h"
 
 namespace {
 

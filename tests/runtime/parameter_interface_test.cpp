@@ -4,10 +4,10 @@
 #include <memory>
 #include <thread>
 
-#include "runtime/message_tag.h"
-#include "runtime/parameter_interface_async.h"
-#include "runtime/parameter_interface_sync.h"
-#include "runtime/patcher_state.h"
+#include "runtime/events/message_tag.h"
+#include "runtime/parameters/parameter_interface_async.h"
+#include "runtime/parameters/parameter_interface_sync.h"
+#include "runtime/engine/patcher_state.h"
 #include "tests/support/engine_harness.h"
 #include "tests/support/recording_event_handler.h"
 

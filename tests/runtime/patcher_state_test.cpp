@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/bad_variant_access.h"
-#include "runtime/null_patcher.h"
-#include "runtime/patcher_state.h"
+#include "runtime/events/bad_variant_access.h"
+#include "runtime/engine/null_patcher.h"
+#include "runtime/engine/patcher_state.h"
 #include "tests/support/counting_platform.h"
 
 namespace {

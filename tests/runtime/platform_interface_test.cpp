@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/platform_interface.h"
-#include "runtime/resize_signal.h"
+#include "runtime/core/platform_interface.h"
+#include "runtime/engine/resize_signal.h"
 #include "tests/support/child_process.h"
 #include "tests/support/counting_platform.h"
 #include "tests/support/sanitizer_build.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/null_patcher.h"
-#include "runtime/patcher_state.h"
+#include "runtime/engine/null_patcher.h"
+#include "runtime/engine/patcher_state.h"
 #include "tests/support/event_recording_patcher.h"
 
 namespace {

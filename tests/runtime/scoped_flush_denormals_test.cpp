@@ -1,4 +1,4 @@
-#include "runtime/scoped_flush_denormals.h"
+#include "runtime/engine/scoped_flush_denormals.h"
 
 #include <gtest/gtest.h>
 

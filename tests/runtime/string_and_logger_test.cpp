@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "runtime/logger.h"
-#include "runtime/string.h"
+#include "runtime/core/logger.h"
+#include "runtime/lists/string.h"
 #include "tests/support/child_process.h"
 #include "tests/support/counting_platform.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform_interface.h"
+#include "runtime/core/platform_interface.h"
 
 namespace tromvelix::test {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runtime/engine.h"
+#include "runtime/engine/engine.h"
 #include "tests/support/channel_buffers.h"
 #include "tests/support/recording_patch.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/patcher_interface_impl.h"
+#include "runtime/engine/patcher_interface_impl.h"
 
 namespace tromvelix::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/listbase.h"
+#include "runtime/lists/listbase.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/parameter_event_interface.h"
+#include "runtime/parameters/parameter_event_interface.h"
 #include "tests/support/event_recording_patcher.h"
 #include "tests/support/recording_patch.h"
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/event_handler.h"
-#include "runtime/event_variant.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/events/event_variant.h"
 
 namespace tromvelix::test {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "runtime/patcher_state.h"
+#include "runtime/engine/patcher_state.h"
 #include "tests/support/event_recording_patcher.h"
 
 namespace tromvelix::test {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/data_ref.h"
-#include "runtime/engine_interface.h"
-#include "runtime/event_target.h"
-#include "runtime/patcher_interface_impl.h"
+#include "runtime/data/data_ref.h"
+#include "runtime/engine/engine_interface.h"
+#include "runtime/events/event_target.h"
+#include "runtime/engine/patcher_interface_impl.h"
 
 namespace tromvelix::test {
 

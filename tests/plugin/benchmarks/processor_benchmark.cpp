@@ -2,9 +2,9 @@
 // eight groups sounding; and the cost of making and preparing a processor. Run by hand:
 //   build/tests/plugin/processor_benchmarks --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "patch/mainpatch.h"
-#include "patch/parameter_table.h"
-#include "patch/subpatchers.h"
+#include "patch/main/mainpatch.h"
+#include "patch/presets/parameter_table.h"
+#include "patch/subpatchers/subpatchers.h"
 #include "platform/shell_folders.h"
 #include "processor/constants/patcher_description.h"
 #include "processor/data_folders.h"

@@ -1,8 +1,8 @@
 #include "processor/constants/patcher_description.h"
 #include "processor/constants/sample_buffer_ids.h"
-#include "runtime/core_object.h"
-#include "runtime/event_handler.h"
-#include "runtime/parameter_info.h"
+#include "runtime/core/core_object.h"
+#include "runtime/events/event_handler.h"
+#include "runtime/parameters/parameter_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/plugin/kits/kit_engine_rig.h"
 
-#include "runtime/listbase.h"
+#include "runtime/lists/listbase.h"
 
 #include <chrono>
 

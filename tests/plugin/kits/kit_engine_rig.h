@@ -2,8 +2,8 @@
 
 #include "processor/kits/kit_manager.h"
 
-#include "runtime/core_object.h"
-#include "runtime/event_handler.h"
+#include "runtime/core/core_object.h"
+#include "runtime/events/event_handler.h"
 
 #include <condition_variable>
 #include <functional>

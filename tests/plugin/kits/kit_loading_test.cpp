@@ -5,7 +5,7 @@
 #include "tests/plugin/kits/kit_library_folder.h"
 #include "tests/plugin/kits/wav_bytes.h"
 
-#include "runtime/message_tag.h"
+#include "runtime/events/message_tag.h"
 
 #include <gtest/gtest.h>
 
