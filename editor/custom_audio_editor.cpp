@@ -218,16 +218,15 @@ void CustomAudioEditor::initialiseLayout()
     place(trigPoints, "trig points", {136, 456, 144, 64});
 
     const auto knobs = EditorResources::knobImages();
-    const auto placeRotary = [&](CustomRotary& rotary, juce::Rectangle<int> bounds, float from,
-                                 float to) {
+    const auto placeRotary = [&](CustomRotary& rotary, juce::Rectangle<int> bounds, float from, float to) {
         rotary.addToParent(contentLayer);
         rotary.setBounds(bounds);
         rotary.setThumbSize(32, 32);
         rotary.setAngles(from, to);
         rotary.setThumbImages(knobs);
     };
-    const auto placeLinear = [&](CustomSlider& slider, juce::Rectangle<int> bounds,
-                                 int thumbSize, const juce::Image& image) {
+    const auto placeLinear = [&](CustomSlider& slider, juce::Rectangle<int> bounds, int thumbSize,
+                                 const juce::Image& image) {
         slider.addToParent(contentLayer);
         slider.setInset(8);
         slider.setBounds(bounds);
@@ -303,7 +302,7 @@ void CustomAudioEditor::resized()
     const int w = getWidth();
     const int h = getHeight();
     scaleTransform = w > 0 && h > 0 ? juce::AffineTransform::scale(std::min(static_cast<float>(w) / canvasWidth,
-                                                                             static_cast<float>(h) / canvasHeight))
+                                                                            static_cast<float>(h) / canvasHeight))
                                     : juce::AffineTransform();
     contentLayer.setTransform(scaleTransform);
     popupLayer.setTransform(scaleTransform);

@@ -16,4 +16,4 @@ inline constexpr int replacementNameLength = 13;
 
 // Returns true when `target` now holds exactly `size` bytes from `data`. On false `target` is as
 // it was and no temporary file is left behind.
-bool replaceFileContent (const juce::File& target, const void* data, size_t size);
+bool replaceFileContent(const juce::File& target, const void* data, size_t size);

@@ -11,30 +11,29 @@
 // where an ordinary open would block the opening thread until some other process writes to it.
 // Reads name their position and never go past the size the file had when it was opened. Any
 // thread; each object is used by one thread at a time.
-class ReadOnlyFile
-{
+class ReadOnlyFile {
 public:
     // Nothing when the path names no regular file or it cannot be opened.
-    static std::unique_ptr<ReadOnlyFile> openRegular (const juce::File& file);
+    static std::unique_ptr<ReadOnlyFile> openRegular(const juce::File& file);
 
     // Whether the path names something that is neither a regular file nor a folder (a FIFO, a
     // device, a socket): something that holds no data of its own. Looked at without opening it.
-    static bool namesSpecialFile (const juce::File& file);
+    static bool namesSpecialFile(const juce::File& file);
 
     ~ReadOnlyFile();
-    ReadOnlyFile (const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator= (const ReadOnlyFile&) = delete;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     // The file's size when it was opened.
     std::uint64_t getSize() const { return size; }
 
     // Reads up to `count` bytes from `position` into `destination`: the number read, fewer only
     // where the file ends, or -1 when reading fails.
-    std::int64_t readAt (std::uint64_t position, void* destination, std::size_t count);
+    std::int64_t readAt(std::uint64_t position, void* destination, std::size_t count);
 
 private:
     struct Handle;
-    ReadOnlyFile (std::unique_ptr<Handle> handle, std::uint64_t size);
+    ReadOnlyFile(std::unique_ptr<Handle> handle, std::uint64_t size);
 
     std::unique_ptr<Handle> handle;
     std::uint64_t size;

@@ -7,8 +7,7 @@
 // window shows as a PNG. The theme and size reach the plug-in through a settings file in a home
 // folder of the run's own, leaving the user's settings alone. Message thread; the patch plays on a
 // thread of its own.
-struct ScreenshotSettings
-{
+struct ScreenshotSettings {
     juce::File output;
     int width = 416;
     int height = 576;
@@ -17,12 +16,11 @@ struct ScreenshotSettings
 };
 
 // What happened while the window was open.
-struct ScreenshotReport
-{
+struct ScreenshotReport {
     int blocksPlayed = 0;
     bool faderSwept = false;
 };
 
 // Returns true on success; false with the reason in 'error'.
-bool takeEditorScreenshot (const juce::File& pluginFile, const ScreenshotSettings& settings, ScreenshotReport& report,
-                           juce::String& error);
+bool takeEditorScreenshot(const juce::File& pluginFile, const ScreenshotSettings& settings, ScreenshotReport& report,
+                          juce::String& error);

@@ -9,4 +9,4 @@
 // other than the message thread while processing; bypassed blocks and reset. Every rendered
 // sample must be finite. Writes one line per stage to `out`; false with `error` set on a failure.
 // Runs on the message thread.
-bool runHostStress (const juce::File& pluginFile, std::ostream& out, juce::String& error);
+bool runHostStress(const juce::File& pluginFile, std::ostream& out, juce::String& error);

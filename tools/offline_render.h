@@ -4,8 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-struct RenderSettings
-{
+struct RenderSettings {
     double sampleRate = 44100.0;
     int blockSize = 512;
     int numBlocks = 16;
@@ -18,11 +17,10 @@ struct RenderSettings
     bool offline = false;
 };
 
-struct RenderResult
-{
+struct RenderResult {
     juce::int64 frames = 0;
     int channels = 0;
-    float peak = 0.0f;      // largest absolute sample of the whole output
+    float peak = 0.0f; // largest absolute sample of the whole output
     int midiEvents = 0;
 };
 
@@ -30,5 +28,5 @@ struct RenderResult
 // channels to a 32-bit float WAV file and its MIDI output to a text file, one event a line:
 // "<absolute sample> <hex bytes>". Returns false with 'error' set when a file cannot be written
 // or a parameter named by the script does not exist.
-bool renderOffline (juce::AudioPluginInstance& plugin, const RenderScript& script, const RenderSettings& settings,
-                    const juce::File& wavFile, const juce::File& midiFile, RenderResult& result, juce::String& error);
+bool renderOffline(juce::AudioPluginInstance& plugin, const RenderScript& script, const RenderSettings& settings,
+                   const juce::File& wavFile, const juce::File& midiFile, RenderResult& result, juce::String& error);

@@ -10,9 +10,9 @@
 // Values carry nine decimals: two different values of a parameter never print alike. Message
 // thread.
 
-void writeParameterValues (juce::AudioPluginInstance& plugin, const juce::String& prefix, juce::OutputStream& out);
+void writeParameterValues(juce::AudioPluginInstance& plugin, const juce::String& prefix, juce::OutputStream& out);
 
 // The kit named by the plug-in's own state inside a host state blob: the blob is the format
 // layer's wrapping (VST3: an XML element holding the component's state in base64; VST 2.4: a
 // chunk bank) around our XML text, whose root carries "provider" and "kit".
-void writeSavedKit (const LoadedPlugin& plugin, const juce::MemoryBlock& hostState, juce::OutputStream& out);
+void writeSavedKit(const LoadedPlugin& plugin, const juce::MemoryBlock& hostState, juce::OutputStream& out);

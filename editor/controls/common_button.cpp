@@ -4,8 +4,7 @@
 
 #include "editor/popups/frame/window_font.h"
 
-CommonButton::CommonButton(const juce::String& buttonText)
-    : text(buttonText)
+CommonButton::CommonButton(const juce::String& buttonText) : text(buttonText)
 {
 }
 

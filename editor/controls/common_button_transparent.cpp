@@ -1,7 +1,6 @@
 #include "editor/controls/common_button_transparent.h"
 
-CommonButtonTransparent::CommonButtonTransparent()
-    : CommonButton("null")
+CommonButtonTransparent::CommonButtonTransparent() : CommonButton("null")
 {
 }
 

@@ -59,4 +59,6 @@ void CustomParameterSlider::setInset(int pixels)
     sliderValueChanged(&slider);
 }
 
-void CustomParameterSlider::sliderValueChanged(juce::Slider*) {}
+void CustomParameterSlider::sliderValueChanged(juce::Slider*)
+{
+}

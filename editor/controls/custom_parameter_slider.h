@@ -13,7 +13,8 @@
 // Message thread only.
 class CustomParameterSlider : public juce::Slider::Listener {
 public:
-    CustomParameterSlider(juce::Slider::SliderStyle style, CustomAudioProcessor& processor, const juce::String& parameterId);
+    CustomParameterSlider(juce::Slider::SliderStyle style, CustomAudioProcessor& processor,
+                          const juce::String& parameterId);
     ~CustomParameterSlider() override;
 
     // Makes the slider, then the thumb (always on top) visible children of the parent.

@@ -2,7 +2,9 @@
 
 LockFreeButtonAttachment::LockFreeButtonAttachment(juce::RangedAudioParameter& parameter, juce::Button& attached,
                                                    juce::UndoManager* undoManager)
-    : button(attached), attachment(parameter, [this](float value) { setValue(value); }, undoManager)
+    : button(attached),
+      attachment(
+          parameter, [this](float value) { setValue(value); }, undoManager)
 {
     attachment.sendInitialUpdate();
     button.addListener(this);

@@ -3,8 +3,7 @@
 #include <utility>
 
 LockFreeParameterAttachment::LockFreeParameterAttachment(juce::RangedAudioParameter& attached,
-                                                         std::function<void(float)> callback,
-                                                         juce::UndoManager* undo)
+                                                         std::function<void(float)> callback, juce::UndoManager* undo)
     : parameter(attached),
       undoManager(undo),
       onChange(std::move(callback)),

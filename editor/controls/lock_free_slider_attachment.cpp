@@ -30,7 +30,9 @@ juce::NormalisableRange<double> sliderRange(const juce::NormalisableRange<float>
 
 LockFreeSliderAttachment::LockFreeSliderAttachment(juce::RangedAudioParameter& parameter, juce::Slider& attached,
                                                    juce::UndoManager* undoManager)
-    : slider(attached), attachment(parameter, [this](float value) { setValue(value); }, undoManager)
+    : slider(attached),
+      attachment(
+          parameter, [this](float value) { setValue(value); }, undoManager)
 {
     slider.valueFromTextFunction = [&parameter](const juce::String& text) {
         return static_cast<double>(parameter.convertFrom0to1(parameter.getValueForText(text)));

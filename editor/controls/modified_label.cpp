@@ -1,8 +1,6 @@
 #include "editor/controls/modified_label.h"
 
-ModifiedLabel::ModifiedLabel()
-    : juce::Label({}, {}),
-      look(*this)
+ModifiedLabel::ModifiedLabel() : juce::Label({}, {}), look(*this)
 {
     onEditorShow = [this] { editorWasShown(); };
     onEditorHide = [this] { editorWasHidden(); };

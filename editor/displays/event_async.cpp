@@ -2,8 +2,7 @@
 
 #include <utility>
 
-EventAsync::EventAsync(std::function<void()> callbackToRun)
-    : callback(std::move(callbackToRun))
+EventAsync::EventAsync(std::function<void()> callbackToRun) : callback(std::move(callbackToRun))
 {
     if (callback)
         startTimer(intervalMs);

@@ -4,7 +4,9 @@
 #include "editor/resources/editor_resources.h"
 
 LedBigParameter::LedBigParameter(juce::RangedAudioParameter& shown)
-    : value(shown.getValue()), image(EditorResources::bigLed()), parameter(shown)
+    : value(shown.getValue()),
+      image(EditorResources::bigLed()),
+      parameter(shown)
 {
     setInterceptsMouseClicks(false, false);
     parameter.addListener(this);

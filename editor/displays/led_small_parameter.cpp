@@ -8,7 +8,8 @@
 LedSmallParameter::LedSmallParameter(juce::RangedAudioParameter& parameter, int choiceIndex)
     : index(choiceIndex),
       image(EditorResources::smallLed()),
-      attachment(parameter, [this](float valueInUnits) { valueChanged(valueInUnits); }, nullptr)
+      attachment(
+          parameter, [this](float valueInUnits) { valueChanged(valueInUnits); }, nullptr)
 {
     setInterceptsMouseClicks(false, false);
     const float current = parameter.convertFrom0to1(parameter.getValue());

@@ -33,7 +33,9 @@ void SliderMarkings::paint(juce::Graphics& g)
     if (!(d > 0.0f))
         return;
 
-    const auto yOf = [&](int v) { return h - static_cast<int>(powf(static_cast<float>(v - s) / d, skew) * static_cast<float>(h)); };
+    const auto yOf = [&](int v) {
+        return h - static_cast<int>(powf(static_cast<float>(v - s) / d, skew) * static_cast<float>(h));
+    };
     const juce::Colour ink(colour);
 
     g.setColour(ink.withAlpha(static_cast<juce::uint8>(0x40)));

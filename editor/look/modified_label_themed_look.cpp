@@ -1,7 +1,6 @@
 #include "editor/look/modified_label_themed_look.h"
 
-ModifiedLabelThemedLook::ModifiedLabelThemedLook(juce::Component& ownerComponent)
-    : owner(ownerComponent)
+ModifiedLabelThemedLook::ModifiedLabelThemedLook(juce::Component& ownerComponent) : owner(ownerComponent)
 {
     if (&owner.getLookAndFeel() != this)
         owner.setLookAndFeel(this);

@@ -120,7 +120,8 @@ void Sampler::layoutGroups()
         const int pivotX = column.getX() + labelInset;
         const int pivotY = column.getBottom();
         label.setBounds(pivotX, pivotY, column.getHeight(), labelHeight);
-        label.setTransform(juce::AffineTransform::rotation(upright, static_cast<float>(pivotX), static_cast<float>(pivotY)));
+        label.setTransform(
+            juce::AffineTransform::rotation(upright, static_cast<float>(pivotX), static_cast<float>(pivotY)));
 
         r.removeFromLeft(columnGap);
     }
@@ -147,7 +148,19 @@ void Sampler::setColour(juce::uint32 argb)
     }
 }
 
-ModifiedLabel* Sampler::getLabel(int group) const { return find(labels, group); }
-CustomRotary* Sampler::getFilter(int group) const { return find(filters, group); }
-CustomRotary* Sampler::getPitch(int group) const { return find(pitches, group); }
-CustomSlider* Sampler::getGain(int group) const { return find(gains, group); }
+ModifiedLabel* Sampler::getLabel(int group) const
+{
+    return find(labels, group);
+}
+CustomRotary* Sampler::getFilter(int group) const
+{
+    return find(filters, group);
+}
+CustomRotary* Sampler::getPitch(int group) const
+{
+    return find(pitches, group);
+}
+CustomSlider* Sampler::getGain(int group) const
+{
+    return find(gains, group);
+}

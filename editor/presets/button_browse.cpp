@@ -2,7 +2,9 @@
 
 #include "editor/popups/frame/window_font.h"
 
-ButtonBrowse::ButtonBrowse() : CommonButton({}), font(windowFont(14.0f, 0.1f)) {}
+ButtonBrowse::ButtonBrowse() : CommonButton({}), font(windowFont(14.0f, 0.1f))
+{
+}
 
 void ButtonBrowse::setTextColour(juce::uint32 argb)
 {

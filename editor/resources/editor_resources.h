@@ -13,8 +13,7 @@
 // art is parsed afresh on every call and comes back null when it does not parse. The typeface is
 // created from the embedded data on every call, so each user owns its own. Call these on the
 // message thread.
-class EditorResources
-{
+class EditorResources {
 public:
     EditorResources() = delete;
 
@@ -49,5 +48,5 @@ public:
     static juce::Typeface::Ptr typeface();
 
     // SVG text -> XML -> drawable; null when the text is not an SVG document.
-    static std::unique_ptr<juce::Drawable> drawableFromSvg (const void* data, size_t size);
+    static std::unique_ptr<juce::Drawable> drawableFromSvg(const void* data, size_t size);
 };

@@ -5,7 +5,8 @@
 
 namespace patchrt {
 
-double safeMod(double a, double b) {
+double safeMod(double a, double b)
+{
     if (b == 0)
         return 0;
     if (std::trunc(a) == a && std::trunc(b) == b) {
@@ -23,13 +24,15 @@ double safeMod(double a, double b) {
     return (a / m - std::trunc(a / m)) * m;
 }
 
-double metroIntervalMs(double tempo, double fraction) {
+double metroIntervalMs(double tempo, double fraction)
+{
     const double beatSeconds = tempo != 0 ? 60 / tempo : 0;
     return std::max(beatSeconds * fraction * 1000, 0.0);
 }
 
-double metroDelayMs(double tempo, double intervalMs, double beat, bool fromTick) {
-    double d = tempo * intervalMs * 0.008 / 480;  // the interval in beats
+double metroDelayMs(double tempo, double intervalMs, double beat, bool fromTick)
+{
+    double d = tempo * intervalMs * 0.008 / 480; // the interval in beats
     d = d - safeMod(beat, d);
     double delay = tempo != 0 ? d * 60000 / tempo : 0;
     if (fromTick && delay < 0.005)
@@ -37,4 +40,4 @@ double metroDelayMs(double tempo, double intervalMs, double beat, bool fromTick)
     return delay;
 }
 
-}  // namespace patchrt
+} // namespace patchrt

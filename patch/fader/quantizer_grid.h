@@ -19,4 +19,4 @@ double metroIntervalMs(double tempo, double fraction);
 // point that is less than 0.005 ms ahead, since that point is the one being played now.
 double metroDelayMs(double tempo, double intervalMs, double beat, bool fromTick);
 
-}  // namespace patchrt
+} // namespace patchrt

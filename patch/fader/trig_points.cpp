@@ -4,27 +4,31 @@
 
 namespace patchrt {
 
-double spreadFromParameter(double value) {
+double spreadFromParameter(double value)
+{
     return 0.25 + value * (0.01 - 0.25);
 }
 
 namespace {
 
 // A power that overflows or is undefined must not put a point off the travel.
-double finitePower(double base, double exponent) {
+double finitePower(double base, double exponent)
+{
     const double p = std::pow(base, exponent);
     return std::isfinite(p) ? p : 0;
 }
 
-}  // namespace
+} // namespace
 
-listbase<double> trigPointsFromSpread(double laneCount, double spread, double skew) {
+listbase<double> trigPointsFromSpread(double laneCount, double spread, double skew)
+{
     listbase<double> points;
     fillTrigPoints(points, laneCount, spread, skew);
     return points;
 }
 
-void fillTrigPoints(listbase<double>& points, double laneCount, double spread, double skew) {
+void fillTrigPoints(listbase<double>& points, double laneCount, double spread, double skew)
+{
     points.length = 0;
     const double gaps = laneCount - 1;
     const double step = gaps == 0 ? 0 : 1 / gaps;
@@ -38,4 +42,4 @@ void fillTrigPoints(listbase<double>& points, double laneCount, double spread, d
     }
 }
 
-}  // namespace patchrt
+} // namespace patchrt

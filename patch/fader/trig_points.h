@@ -17,4 +17,4 @@ double spreadFromParameter(double value);
 void fillTrigPoints(listbase<double>& points, double laneCount, double spread, double skew);
 listbase<double> trigPointsFromSpread(double laneCount, double spread, double skew);
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -11,9 +11,17 @@ namespace patchrt {
 namespace {
 
 constexpr const char* kNames[] = {
-    "p_obj-160/toggle_obj-65", "p_obj-160/button_obj-169", "p_obj-160/loadbang_obj-131",
-    "p_obj-160/number_obj-2",  "valout",  "valin",  "setup",  "format",
-    "bangout",                 "bangin",  "startupbang",
+    "p_obj-160/toggle_obj-65",
+    "p_obj-160/button_obj-169",
+    "p_obj-160/loadbang_obj-131",
+    "p_obj-160/number_obj-2",
+    "valout",
+    "valin",
+    "setup",
+    "format",
+    "bangout",
+    "bangin",
+    "startupbang",
 };
 
 constexpr auto kTransportToggle = messageTagHash("p_obj-160/toggle_obj-65");
@@ -29,7 +37,7 @@ constexpr auto kStartupbang = messageTagHash("startupbang");
 
 constexpr double kVelocityDivisor = 127;
 
-}  // namespace
+} // namespace
 
 const TriggerQuantizer::ClockId TriggerQuantizer::kMetroClocks[kMetros + 1] = {
     0, 1935387534, -499543607, -871550838, -1243558069, -1987572531, -1615565300,
@@ -39,7 +47,8 @@ const double TriggerQuantizer::kMetroFractions[kMetros + 1] = {
     0, 1.0 / 2, 1.0 / 3, 1.0 / 4, 1.0 / 6, 1.0 / 8, 1.0 / 12,
 };
 
-void TriggerQuantizer::initialize() {
+void TriggerQuantizer::initialize()
+{
     lastQuantize_ = 0;
     quantizeMode_ = kNone;
     extGate_ = 0;
@@ -52,7 +61,8 @@ void TriggerQuantizer::initialize() {
     transportDisplay_ = 0;
 }
 
-void TriggerQuantizer::startup(Time now) {
+void TriggerQuantizer::startup(Time now)
+{
     host_.scheduleClock(kStartupClock, now);
     for (int k = 1; k <= kMetros; ++k) {
         if (onFlag_[k] != 0) {
@@ -64,12 +74,14 @@ void TriggerQuantizer::startup(Time now) {
         setMetroInterval(k, now);
 }
 
-void TriggerQuantizer::setQuantize(double value, Time now) {
+void TriggerQuantizer::setQuantize(double value, Time now)
+{
     lastQuantize_ = value;
     selectQuantize(value, now);
 }
 
-void TriggerQuantizer::selectQuantize(double q, Time now) {
+void TriggerQuantizer::selectQuantize(double q, Time now)
+{
     // The selection list is refilled in place rather than rebuilt, so that switching allocates
     // nothing once the list exists.
     selection_.fill(0, kMetros + 1);
@@ -89,21 +101,23 @@ void TriggerQuantizer::selectQuantize(double q, Time now) {
     extGate_ = selection_[0];
 }
 
-void TriggerQuantizer::setMetroInterval(int k, Time now) {
+void TriggerQuantizer::setMetroInterval(int k, Time now)
+{
     interval_[k] = metroIntervalMs(host_.tempoAt(now), kMetroFractions[k]);
     scheduleMetro(k, From::kRestart, now);
 }
 
-void TriggerQuantizer::scheduleMetro(int k, From from, Time now) {
+void TriggerQuantizer::scheduleMetro(int k, From from, Time now)
+{
     host_.flushClock(kMetroClocks[k]);
     if (stopped(now))
         return;
-    const double delay = metroDelayMs(host_.tempoAt(now), interval_[k], host_.beatTimeAt(now),
-                                      from == From::kTick);
+    const double delay = metroDelayMs(host_.tempoAt(now), interval_[k], host_.beatTimeAt(now), from == From::kTick);
     host_.scheduleClock(kMetroClocks[k], now + delay);
 }
 
-void TriggerQuantizer::trigger(double slot, double velocity, Time now) {
+void TriggerQuantizer::trigger(double slot, double velocity, Time now)
+{
     switch (quantizeMode_) {
     case kPassThrough:
         host_.release(slot, velocity, now);
@@ -117,7 +131,8 @@ void TriggerQuantizer::trigger(double slot, double velocity, Time now) {
     }
 }
 
-void TriggerQuantizer::releasePending(double velocity, Time now) {
+void TriggerQuantizer::releasePending(double velocity, Time now)
+{
     for (int s = 0; s < kSlots; ++s) {
         const double p = pendingVelocities_[static_cast<std::uint64_t>(s)];
         if (p > 0)
@@ -126,7 +141,8 @@ void TriggerQuantizer::releasePending(double velocity, Time now) {
     pendingVelocities_.fill(0, 0);
 }
 
-void TriggerQuantizer::midiEvent(const std::uint8_t* bytes, std::size_t length, Time now) {
+void TriggerQuantizer::midiEvent(const std::uint8_t* bytes, std::size_t length, Time now)
+{
     // A short message has no velocity byte to read.
     if (bytes == nullptr || length < 3)
         return;
@@ -137,7 +153,8 @@ void TriggerQuantizer::midiEvent(const std::uint8_t* bytes, std::size_t length, 
         releasePending(v, now);
 }
 
-bool TriggerQuantizer::clockEvent(ClockId id, Time now) {
+bool TriggerQuantizer::clockEvent(ClockId id, Time now)
+{
     if (id == kStartupClock) {
         loadbangStep(now);
         return true;
@@ -155,24 +172,28 @@ bool TriggerQuantizer::clockEvent(ClockId id, Time now) {
     return false;
 }
 
-void TriggerQuantizer::tempoEvent(double tempo, Time now) {
+void TriggerQuantizer::tempoEvent(double tempo, Time now)
+{
     showTempo(tempo, now);
     for (int k = 1; k <= kMetros; ++k)
         setMetroInterval(k, now);
 }
 
-void TriggerQuantizer::transportEvent(double state, Time now) {
+void TriggerQuantizer::transportEvent(double state, Time now)
+{
     showTransport(state, now);
     for (int k = 1; k <= kMetros; ++k)
         scheduleMetro(k, From::kRestart, now);
 }
 
-void TriggerQuantizer::beatTimeEvent(Time now) {
+void TriggerQuantizer::beatTimeEvent(Time now)
+{
     for (int k = 1; k <= kMetros; ++k)
         scheduleMetro(k, From::kTick, now);
 }
 
-void TriggerQuantizer::numMessage(Tag tag, Tag objectId, double value, Time now) {
+void TriggerQuantizer::numMessage(Tag tag, Tag objectId, double value, Time now)
+{
     if (tag == kValin && objectId == kTempoNumber)
         showTempo(value, now);
     else if (tag == kValin && objectId == kTransportToggle)
@@ -181,26 +202,30 @@ void TriggerQuantizer::numMessage(Tag tag, Tag objectId, double value, Time now)
         tempoFormat_ = std::trunc(std::min(6.0, std::max(0.0, value)));
 }
 
-void TriggerQuantizer::bangMessage(Tag tag, Tag objectId, Time now) {
+void TriggerQuantizer::bangMessage(Tag tag, Tag objectId, Time now)
+{
     if (tag == kBangin && objectId == kReapplyButton)
         reapplyQuantize(now);
     else if (tag == kStartupbang && objectId == kLoadbang)
         loadbangStep(now);
 }
 
-const char* TriggerQuantizer::resolveTag(Tag tag) {
+const char* TriggerQuantizer::resolveTag(Tag tag)
+{
     for (const char* name : kNames)
         if (messageTagHash(name) == tag)
             return name;
     return nullptr;
 }
 
-void TriggerQuantizer::loadbangStep(Time now) {
+void TriggerQuantizer::loadbangStep(Time now)
+{
     showTempo(host_.tempoAt(now), now);
     showTransport(host_.transportStateAt(now), now);
 }
 
-void TriggerQuantizer::showTempo(double tempo, Time now) {
+void TriggerQuantizer::showTempo(double tempo, Time now)
+{
     const double shown = tempoFormat_ == 6 ? tempo : std::trunc(tempo);
     const double previous = tempoDisplay_;
     tempoDisplay_ = shown;
@@ -209,7 +234,8 @@ void TriggerQuantizer::showTempo(double tempo, Time now) {
         reapplyQuantize(now);
 }
 
-void TriggerQuantizer::showTransport(double state, Time now) {
+void TriggerQuantizer::showTransport(double state, Time now)
+{
     const double shown = state != 0 ? 1 : 0;
     const double previous = transportDisplay_;
     transportDisplay_ = shown;
@@ -218,9 +244,10 @@ void TriggerQuantizer::showTransport(double state, Time now) {
         reapplyQuantize(now);
 }
 
-void TriggerQuantizer::reapplyQuantize(Time now) {
+void TriggerQuantizer::reapplyQuantize(Time now)
+{
     host_.sendBang(kBangout, kReapplyButton, now);
     selectQuantize(std::trunc(lastQuantize_), now);
 }
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -39,7 +39,7 @@ public:
     static constexpr int kSlots = 28;
     static constexpr double kOff = 7;
     static constexpr ClockId kStartupClock = -871642103;
-    static const ClockId kMetroClocks[kMetros + 1];  // index 1..6; index 0 unused
+    static const ClockId kMetroClocks[kMetros + 1]; // index 1..6; index 0 unused
     static const double kMetroFractions[kMetros + 1];
 
     enum Mode { kNone = 0, kPassThrough = 1, kHold = 2 };
@@ -87,7 +87,7 @@ private:
 
     double lastQuantize_ = 0;
     int quantizeMode_ = kNone;
-    listbase<double> selection_;  // item 0 the Ext gate, item k the gate of metro k
+    listbase<double> selection_; // item 0 the Ext gate, item k the gate of metro k
     double extGate_ = 0;
     double gate_[kMetros + 1] = {};
     double onFlag_[kMetros + 1] = {};
@@ -99,4 +99,4 @@ private:
     double transportDisplay_ = 0;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -26,8 +26,7 @@ FaderLooper::~FaderLooper()
         resizeSignal(signal, signalSize_, 0);
 }
 
-void FaderLooper::faderMoved(double x, double tempo, EngineInterface& engine, EventTarget* target,
-                             MillisecondTime now)
+void FaderLooper::faderMoved(double x, double tempo, EngineInterface& engine, EventTarget* target, MillisecondTime now)
 {
     const double timeout = faderMoved(x, tempo);
     engine.flushClockEvents(target, kIdleClockId, false);
@@ -82,8 +81,7 @@ void FaderLooper::processBlock(Index n, const LooperTransport& transport, double
         return;
     }
     // The loop keeps its content, so the reading may wait: only the snapshots need values now.
-    takeSnapshotsAt([&](uint64_t i) { return readAt(positionAt(cycle_[i]), loop, frames); }, n, sampleRate,
-                  schedule);
+    takeSnapshotsAt([&](uint64_t i) { return readAt(positionAt(cycle_[i]), loop, frames); }, n, sampleRate, schedule);
     playbackPending_ = true;
     pendingLength_ = n;
     pendingLoop_ = loop;
@@ -274,4 +272,4 @@ void FaderLooper::write(const double* position, const double* smoothed, uint64_t
     }
 }
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -141,4 +141,4 @@ void FaderLooper::takeSnapshotsAt(PlaybackAt&& playbackAt, uint64_t n, double sa
     sampleCount += static_cast<int64_t>(n);
 }
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -36,8 +36,8 @@ list zeroList9()
 list makeList9(number a, std::int64_t b)
 {
     list l;
-    for (number v : {number(1), number(1), a, number(0), number(1), number(0), number(0), number(128),
-                     static_cast<number>(b)})
+    for (number v :
+         {number(1), number(1), a, number(0), number(1), number(0), number(0), number(128), static_cast<number>(b)})
         l.push(v);
     return l;
 }

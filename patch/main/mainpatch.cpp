@@ -21,20 +21,21 @@ struct DataRefEntry {
 
 // In index order; references 2 .. 29 are the kit sample slots 0 .. 27.
 const DataRefEntry kDataRefEntries[mainpatch::kDataRefCount] = {
-    {"looper", true, "data"},
-    {"makenote_01_noteStatusobj", true, "buffer"},
-    {"TRIG_01L", false, "buffer"}, {"TRIG_02L", false, "buffer"}, {"TRIG_03L", false, "buffer"},
-    {"TRIG_04L", false, "buffer"}, {"TRIG_05L", false, "buffer"}, {"TRIG_06L", false, "buffer"},
+    {"looper", true, "data"},      {"makenote_01_noteStatusobj", true, "buffer"},
+    {"TRIG_01L", false, "buffer"}, {"TRIG_02L", false, "buffer"},
+    {"TRIG_03L", false, "buffer"}, {"TRIG_04L", false, "buffer"},
+    {"TRIG_05L", false, "buffer"}, {"TRIG_06L", false, "buffer"},
     {"TRIG_07L", false, "buffer"}, {"TRIG_08L", false, "buffer"},
-    {"TRIG_01R", false, "buffer"}, {"TRIG_02R", false, "buffer"}, {"TRIG_03R", false, "buffer"},
-    {"TRIG_04R", false, "buffer"}, {"TRIG_05R", false, "buffer"}, {"TRIG_06R", false, "buffer"},
+    {"TRIG_01R", false, "buffer"}, {"TRIG_02R", false, "buffer"},
+    {"TRIG_03R", false, "buffer"}, {"TRIG_04R", false, "buffer"},
+    {"TRIG_05R", false, "buffer"}, {"TRIG_06R", false, "buffer"},
     {"TRIG_07R", false, "buffer"}, {"TRIG_08R", false, "buffer"},
-    {"SHAKEA_L", false, "buffer"}, {"SHAKEA_R", false, "buffer"}, {"SHAKEB_L", false, "buffer"},
-    {"SHAKEB_R", false, "buffer"},
-    {"COUNTA_1", false, "buffer"}, {"COUNTA_2", false, "buffer"}, {"COUNTA_3", false, "buffer"},
-    {"COUNTA_4", false, "buffer"},
-    {"COUNTB_1", false, "buffer"}, {"COUNTB_2", false, "buffer"}, {"COUNTB_3", false, "buffer"},
-    {"COUNTB_4", false, "buffer"},
+    {"SHAKEA_L", false, "buffer"}, {"SHAKEA_R", false, "buffer"},
+    {"SHAKEB_L", false, "buffer"}, {"SHAKEB_R", false, "buffer"},
+    {"COUNTA_1", false, "buffer"}, {"COUNTA_2", false, "buffer"},
+    {"COUNTA_3", false, "buffer"}, {"COUNTA_4", false, "buffer"},
+    {"COUNTB_1", false, "buffer"}, {"COUNTB_2", false, "buffer"},
+    {"COUNTB_3", false, "buffer"}, {"COUNTB_4", false, "buffer"},
 };
 
 constexpr std::uint64_t kLooperFrames = 96000;
@@ -283,6 +284,8 @@ void mainpatch::processOutletEvent(EngineLink* sender, OutletIndex index, Parame
     processOutletAtCurrentTime(sender, index, value);
 }
 
-void mainpatch::processOutletAtCurrentTime(EngineLink*, OutletIndex, ParameterValue) {}
+void mainpatch::processOutletAtCurrentTime(EngineLink*, OutletIndex, ParameterValue)
+{
+}
 
 } // namespace patchrt

@@ -13,16 +13,11 @@ namespace patchrt {
 namespace {
 
 const MessageInfo kMessages[11] = {
-    {"Fader Looper", MessageIOTypeOutport},
-    {"Trig", MessageIOTypeOutport},
-    {"Right Trig Points", MessageIOTypeOutport},
-    {"Left Trig Points", MessageIOTypeOutport},
-    {"GroupRms", MessageIOTypeOutport},
-    {"Refresh Trig Points", MessageIOTypeInport},
-    {"midiNotes", MessageIOTypeInport},
-    {"Kit Groups", MessageIOTypeInport},
-    {"Kit Gains", MessageIOTypeInport},
-    {"Kit Pans", MessageIOTypeInport},
+    {"Fader Looper", MessageIOTypeOutport},      {"Trig", MessageIOTypeOutport},
+    {"Right Trig Points", MessageIOTypeOutport}, {"Left Trig Points", MessageIOTypeOutport},
+    {"GroupRms", MessageIOTypeOutport},          {"Refresh Trig Points", MessageIOTypeInport},
+    {"midiNotes", MessageIOTypeInport},          {"Kit Groups", MessageIOTypeInport},
+    {"Kit Gains", MessageIOTypeInport},          {"Kit Pans", MessageIOTypeInport},
     {"Kit Pitches", MessageIOTypeInport},
 };
 
@@ -33,24 +28,58 @@ struct Name {
     const char* name;
 };
 
-constexpr Name name(const char* text) { return {messageTagHash(text), text}; }
+constexpr Name name(const char* text)
+{
+    return {messageTagHash(text), text};
+}
 
 // Every name the main patcher itself answers for.
 constexpr Name kNames[] = {
-    name("Fader Looper"), name("Trig"), name("Right Trig Points"), name("Left Trig Points"), name("GroupRms"),
-    name("Refresh Trig Points"), name("midiNotes"), name("Kit Groups"), name("Kit Gains"), name("Kit Pans"),
+    name("Fader Looper"),
+    name("Trig"),
+    name("Right Trig Points"),
+    name("Left Trig Points"),
+    name("GroupRms"),
+    name("Refresh Trig Points"),
+    name("midiNotes"),
+    name("Kit Groups"),
+    name("Kit Gains"),
+    name("Kit Pans"),
     name("Kit Pitches"),
-    name("number_obj-209"), name("number_obj-210"), name("number_obj-211"), name("number_obj-212"),
+    name("number_obj-209"),
+    name("number_obj-210"),
+    name("number_obj-211"),
+    name("number_obj-212"),
     name("number_obj-370"),
-    name("message_obj-198"), name("message_obj-64"), name("message_obj-50"),
+    name("message_obj-198"),
+    name("message_obj-64"),
+    name("message_obj-50"),
     name("button_obj-161"),
-    name("meter_obj-222"), name("meter_obj-283"), name("meter_obj-292"), name("meter_obj-296"),
-    name("meter_obj-301"), name("meter_obj-305"), name("meter_obj-309"), name("meter_obj-315"),
+    name("meter_obj-222"),
+    name("meter_obj-283"),
+    name("meter_obj-292"),
+    name("meter_obj-296"),
+    name("meter_obj-301"),
+    name("meter_obj-305"),
+    name("meter_obj-309"),
+    name("meter_obj-315"),
     name("meter_obj-333"),
-    name("scope_obj-1"), name("scope_obj-218"), name("scope_obj-223"), name("scope_obj-374"),
+    name("scope_obj-1"),
+    name("scope_obj-218"),
+    name("scope_obj-223"),
+    name("scope_obj-374"),
     name("loadmess_obj-15"),
-    name("setup"), name("valin"), name("valout"), name("format"), name("listin"), name("listout"),
-    name("bangin"), name("bangout"), name("startupbang"), name("peak"), name("monitor"),
+    name("setup"),
+    name("valin"),
+    name("valout"),
+    name("format"),
+    name("listin"),
+    name("listout"),
+    name("bangin"),
+    name("bangout"),
+    name("startupbang"),
+    name("peak"),
+    name("monitor"),
 };
 
 constexpr MessageTag kRefreshTrigPoints = messageTagHash("Refresh Trig Points");
@@ -76,7 +105,9 @@ constexpr MessageTag kNumberBoxIds[mainpatch::kNumberBoxCount] = {
 };
 
 constexpr MessageTag kMessageBoxIds[mainpatch::kMessageBoxCount] = {
-    messageTagHash("message_obj-198"), messageTagHash("message_obj-64"), messageTagHash("message_obj-50"),
+    messageTagHash("message_obj-198"),
+    messageTagHash("message_obj-64"),
+    messageTagHash("message_obj-50"),
 };
 
 list oneItemList(number value)
@@ -114,12 +145,18 @@ ConstCharPointer mainpatch::resolveTag(MessageTag tag)
 list* mainpatch::inportList(MessageTag tag)
 {
     switch (tag) {
-    case kMidiNotes: return &midiNotes;
-    case kKitGroups: return &kitGroups;
-    case kKitGains: return &kitGains;
-    case kKitPans: return &kitPans;
-    case kKitPitches: return &kitPitches;
-    default: return nullptr;
+    case kMidiNotes:
+        return &midiNotes;
+    case kKitGroups:
+        return &kitGroups;
+    case kKitGains:
+        return &kitGains;
+    case kKitPans:
+        return &kitPans;
+    case kKitPitches:
+        return &kitPitches;
+    default:
+        return nullptr;
     }
 }
 

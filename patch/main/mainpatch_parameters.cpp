@@ -63,8 +63,7 @@ void mainpatch::getParameterInfo(ParameterIndex index, ParameterInfo* info)
 {
     if (!isOwnParameter(index)) {
         delegateToSubpatchers(
-            *this, index, [info](SubpatcherFrame* sub, ParameterIndex i) { sub->getParameterInfo(i, info); },
-            []() {});
+            *this, index, [info](SubpatcherFrame* sub, ParameterIndex i) { sub->getParameterInfo(i, info); }, []() {});
         return;
     }
     const params::Row& row = *params::row(index);
@@ -147,20 +146,48 @@ void mainpatch::applyParameter(ParameterIndex index, number value)
     const number v = commonSetterSteps(index, value);
     using namespace params;
     switch (index) {
-    case kFader: faderChanged(v); break;
-    case kLooperEnable: looperEnableChanged(v); break;
-    case kLooperBars: looperBarsChanged(v); break;
-    case kSpread: spreadChanged(v); break;
-    case kSkew: skewChanged(v); break;
-    case kQuantize: quantizeChanged(v); break;
-    case kInvertSkew: invertSkewChanged(v); break;
-    case kShaker: shakerChanged(v); break;
-    case kShakeRight: shakeRightChanged(v); break;
-    case kShakeLeft: shakeLeftChanged(v); break;
-    case kBaseNote: baseNoteChanged(v); break;
-    case kGlobalGain: globalGainChanged(v); break;
-    case kGlobalPan: globalPanChanged(v); break;
-    case kGlobalPitch: globalPitchChanged(v); break;
+    case kFader:
+        faderChanged(v);
+        break;
+    case kLooperEnable:
+        looperEnableChanged(v);
+        break;
+    case kLooperBars:
+        looperBarsChanged(v);
+        break;
+    case kSpread:
+        spreadChanged(v);
+        break;
+    case kSkew:
+        skewChanged(v);
+        break;
+    case kQuantize:
+        quantizeChanged(v);
+        break;
+    case kInvertSkew:
+        invertSkewChanged(v);
+        break;
+    case kShaker:
+        shakerChanged(v);
+        break;
+    case kShakeRight:
+        shakeRightChanged(v);
+        break;
+    case kShakeLeft:
+        shakeLeftChanged(v);
+        break;
+    case kBaseNote:
+        baseNoteChanged(v);
+        break;
+    case kGlobalGain:
+        globalGainChanged(v);
+        break;
+    case kGlobalPan:
+        globalPanChanged(v);
+        break;
+    case kGlobalPitch:
+        globalPitchChanged(v);
+        break;
     default:
         if (index >= kTrigARight && index < kTrigALeft + 8) {
             laneToggleChanged(index, v);

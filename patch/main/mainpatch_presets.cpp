@@ -18,9 +18,8 @@ void mainpatch::getPreset(PatcherStateInterface& state)
 void mainpatch::setPreset(MillisecondTime time, PatcherStateInterface& state)
 {
     setCurrentTime(time);
-    applyPatchPreset(state, *this, params::kCount, [this](ParameterIndex index, number value) {
-        applyParameter(index, value);
-    });
+    applyPatchPreset(state, *this, params::kCount,
+                     [this](ParameterIndex index, number value) { applyParameter(index, value); });
 }
 
 } // namespace patchrt

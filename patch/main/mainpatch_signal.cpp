@@ -20,7 +20,10 @@ constexpr MessageTag kGroupRmsTag = messageTagHash("GroupRms");
 
 // Meter numbers in block order: groups 1 to 6, master, groups 7 and 8.
 constexpr int kMasterMeter = MasterOutput::kMasterMeter;
-int meterOfGroup(int group) { return group <= 6 ? group - 1 : group; }
+int meterOfGroup(int group)
+{
+    return group <= 6 ? group - 1 : group;
+}
 
 } // namespace
 
@@ -134,8 +137,8 @@ void mainpatch::mixMaster(SampleValue* out1, SampleValue* out2, Index n, bool ga
     SampleValue* left = b[SignalState::kLeftOut];
     SampleValue* right = b[SignalState::kRightOut];
     const MasterOutput& master = signal.master;
-    const bool anySounds = std::find(std::begin(signal.groupSounds), std::end(signal.groupSounds), true) !=
-                           std::end(signal.groupSounds);
+    const bool anySounds =
+        std::find(std::begin(signal.groupSounds), std::end(signal.groupSounds), true) != std::end(signal.groupSounds);
     if (!anySounds && gainsHeld) {
         // Every sample of a channel is zero times its held gain: one value for the block.
         const SampleValue l = SampleValue(0) * master.leftRamp.value();
@@ -186,8 +189,7 @@ void mainpatch::process(ConstSampleArray, Index, SampleArray audioOutput, Index 
     if (!gainsHeld) {
         const double blockStart = static_cast<double>(signal.sampleCounter);
         bool leftDone = false, rightDone = false;
-        master.renderRamps(b[SignalState::kLeftRamp], b[SignalState::kRightRamp], n, blockStart, leftDone,
-                           rightDone);
+        master.renderRamps(b[SignalState::kLeftRamp], b[SignalState::kRightRamp], n, blockStart, leftDone, rightDone);
         const MillisecondTime nextBlock = blockTime + static_cast<number>(n) * 1000 / _sampleRate;
         if (leftDone)
             getEngine()->scheduleClockEvent(this, clockid::kMasterRampLeftDone, nextBlock);
@@ -259,8 +261,8 @@ void mainpatch::setMasterGainLeft(number v)
 
 void mainpatch::setMasterGainRight(number v)
 {
-    signal.master.setMasterGainRight(v, static_cast<double>(signal.sampleCounter),
-                                     static_cast<double>(_sampleOffset), _sampleRate);
+    signal.master.setMasterGainRight(v, static_cast<double>(signal.sampleCounter), static_cast<double>(_sampleOffset),
+                                     _sampleRate);
 }
 
 } // namespace patchrt

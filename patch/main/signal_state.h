@@ -26,10 +26,14 @@ struct SignalState {
     // Block buffers: the voices' outputs (reused group after group), each group's filter outputs,
     // the master ramps, the two outputs before they are written, and the discard buffer.
     enum Buffer {
-        kVoiceLeft, kVoiceRight,
-        kFilterLeft1, kFilterRight1 = kFilterLeft1 + 8,
-        kLeftRamp = kFilterRight1 + 8, kRightRamp,
-        kLeftOut, kRightOut,
+        kVoiceLeft,
+        kVoiceRight,
+        kFilterLeft1,
+        kFilterRight1 = kFilterLeft1 + 8,
+        kLeftRamp = kFilterRight1 + 8,
+        kRightRamp,
+        kLeftOut,
+        kRightOut,
         kDiscard,
         kBufferCount
     };

@@ -15,7 +15,7 @@ void markStatus(IntBuffer* status, int note, std::uint32_t value)
     status->getData()[note] = value;
 }
 
-}  // namespace
+} // namespace
 
 int NoteOutput::noteForSlot(double slot, const double* map, uint64_t mapLength) const
 {
@@ -39,8 +39,8 @@ NoteOutput::Bytes NoteOutput::bytesFor(double note) const
     return {0x90 + clampToByte(channel - 1, 15), clampToByte(note, 127), clampToByte(velocity, 127)};
 }
 
-void NoteOutput::play(double slot, const list& map, EngineInterface& engine, EventTarget* target,
-                      MillisecondTime now, IntBuffer* status)
+void NoteOutput::play(double slot, const list& map, EngineInterface& engine, EventTarget* target, MillisecondTime now,
+                      IntBuffer* status)
 {
     const int note = noteForSlot(slot, map.values, map.length);
     if (note == kNoNote)
@@ -74,4 +74,4 @@ int clampToByte(double value, int limit)
     return static_cast<int>(value);
 }
 
-}  // namespace patchrt
+} // namespace patchrt

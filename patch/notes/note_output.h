@@ -30,7 +30,7 @@ public:
     double velocity = 127;
     double channel = 1;
     double port = 0;
-    double noteLength = 100;  // ms
+    double noteLength = 100; // ms
 
     // The note a slot plays with the given note map, or kNoNote. A slot outside the map, a
     // note outside 0..127 and a map entry that is not a number all play nothing.
@@ -55,4 +55,4 @@ public:
 // leave the range whatever reaches it.
 int clampToByte(double value, int limit);
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -12,11 +12,26 @@ const char* const kOffOn[] = {"Off", "On"};
 const char* const kBars[] = {"16", "8", "4", "2", "1"};
 const char* const kQuantizeNames[] = {"Ext", "8n", "8nt", "16n", "16nt", "32n", "32nt", "Off"};
 
-constexpr Row unitRow(const char* name, double initial) { return {name, 0, 1, initial, 0, nullptr, 1, "", Kind::UnitContinuous}; }
-constexpr Row toggleRow(const char* name, double initial) { return {name, 0, 1, initial, 2, nullptr, 1, "", Kind::OnOff}; }
-constexpr Row gainRow(const char* name) { return {name, -72, 6, 0, 0, nullptr, 0.3, "dB", Kind::Gain}; }
-constexpr Row pitchRow(const char* name) { return {name, -12, 12, 0, 0, nullptr, 1, "", Kind::Pitch}; }
-constexpr Row filterRow(const char* name) { return {name, -100, 100, 0, 0, nullptr, 1, "", Kind::Filter}; }
+constexpr Row unitRow(const char* name, double initial)
+{
+    return {name, 0, 1, initial, 0, nullptr, 1, "", Kind::UnitContinuous};
+}
+constexpr Row toggleRow(const char* name, double initial)
+{
+    return {name, 0, 1, initial, 2, nullptr, 1, "", Kind::OnOff};
+}
+constexpr Row gainRow(const char* name)
+{
+    return {name, -72, 6, 0, 0, nullptr, 0.3, "dB", Kind::Gain};
+}
+constexpr Row pitchRow(const char* name)
+{
+    return {name, -12, 12, 0, 0, nullptr, 1, "", Kind::Pitch};
+}
+constexpr Row filterRow(const char* name)
+{
+    return {name, -100, 100, 0, 0, nullptr, 1, "", Kind::Filter};
+}
 
 const Row kRows[kCount] = {
     unitRow("Fader", 0),

@@ -69,7 +69,7 @@ struct Row {
     double minimum;
     double maximum;
     double initial;
-    int steps; // 0 = continuous
+    int steps;                     // 0 = continuous
     const char* const* enumValues; // null, or `steps` names
     double exponent;
     const char* unit;

@@ -28,4 +28,4 @@ bool presetValueOf(PatcherStateInterface& state, const char* name, number& value
     return true;
 }
 
-}  // namespace patchrt
+} // namespace patchrt

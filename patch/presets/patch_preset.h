@@ -28,4 +28,4 @@ void applyPatchPreset(PatcherStateInterface& state, ParameterInterface& paramete
     }
 }
 
-}  // namespace patchrt
+} // namespace patchrt

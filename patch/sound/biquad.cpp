@@ -9,8 +9,8 @@
 
 namespace patchrt {
 
-BiquadCoefficients computeFilterCoefficients(double frequency, double q, double gain, int type,
-                                             double angleFactor) {
+BiquadCoefficients computeFilterCoefficients(double frequency, double q, double gain, int type, double angleFactor)
+{
     const double w0 = frequency * angleFactor;
     const double cs = std::cos(w0);
     const double sn = std::sin(w0);
@@ -129,7 +129,8 @@ namespace {
 
 // One direct-form-I step. Every runner goes through it, so a channel run alone, in a pair or
 // with constant coefficients gets the same bits.
-inline double biquadStep(double c0, double c1, double c2, double c3, double c4, double x, BiquadState& s) {
+inline double biquadStep(double c0, double c1, double c2, double c3, double c4, double x, BiquadState& s)
+{
     const double y = c0 * x + c1 * s.x1 + c2 * s.x2 - c3 * s.y1 - c4 * s.y2;
     s.x2 = s.x1;
     s.x1 = x;
@@ -140,7 +141,8 @@ inline double biquadStep(double c0, double c1, double c2, double c3, double c4, 
 
 // A recursion that met a non-number or an infinity would hold it for ever: the memory starts
 // again from silence at the end of the block instead, so one bad block stays one bad block.
-inline BiquadState recovered(const BiquadState& s) {
+inline BiquadState recovered(const BiquadState& s)
+{
     if (std::isfinite(s.x1 + s.x2 + s.y1 + s.y2))
         return s;
     return BiquadState{};
@@ -148,9 +150,9 @@ inline BiquadState recovered(const BiquadState& s) {
 
 } // namespace
 
-void runBiquad(const double* in, const double* c0, const double* c1, const double* c2,
-               const double* c3, const double* c4, double* out, BiquadState& state,
-               std::size_t n) {
+void runBiquad(const double* in, const double* c0, const double* c1, const double* c2, const double* c3,
+               const double* c4, double* out, BiquadState& state, std::size_t n)
+{
     BiquadState s = state;
     for (std::size_t k = 0; k < n; ++k)
         out[k] = biquadStep(c0[k], c1[k], c2[k], c3[k], c4[k], in[k], s);
@@ -158,9 +160,10 @@ void runBiquad(const double* in, const double* c0, const double* c1, const doubl
 }
 
 // Both inputs are read before either output is written: callers pass overlapping buffers.
-void runBiquadPair(const double* in0, const double* in1, const double* c0, const double* c1,
-                   const double* c2, const double* c3, const double* c4, double* out0, double* out1,
-                   BiquadState& state0, BiquadState& state1, std::size_t n) {
+void runBiquadPair(const double* in0, const double* in1, const double* c0, const double* c1, const double* c2,
+                   const double* c3, const double* c4, double* out0, double* out1, BiquadState& state0,
+                   BiquadState& state1, std::size_t n)
+{
     BiquadState s0 = state0, s1 = state1;
     for (std::size_t k = 0; k < n; ++k) {
         const double x = in0[k];
@@ -174,9 +177,9 @@ void runBiquadPair(const double* in0, const double* in1, const double* c0, const
     state1 = recovered(s1);
 }
 
-void runBiquadPairConstant(const double* in0, const double* in1, const BiquadCoefficients& c,
-                           double* out0, double* out1, BiquadState& state0, BiquadState& state1,
-                           std::size_t n) {
+void runBiquadPairConstant(const double* in0, const double* in1, const BiquadCoefficients& c, double* out0,
+                           double* out1, BiquadState& state0, BiquadState& state1, std::size_t n)
+{
     const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4];
     BiquadState s0 = state0, s1 = state1;
     for (std::size_t k = 0; k < n; ++k) {
@@ -201,11 +204,20 @@ struct SectionLanes {
     __m128d c0, c1, c2, c3, c4, x1, x2, y1, y2;
 
     SectionLanes(const BiquadCoefficients& c, const BiquadState s[2])
-        : c0(_mm_set1_pd(c[0])), c1(_mm_set1_pd(c[1])), c2(_mm_set1_pd(c[2])), c3(_mm_set1_pd(c[3])),
-          c4(_mm_set1_pd(c[4])), x1(_mm_set_pd(s[1].x1, s[0].x1)), x2(_mm_set_pd(s[1].x2, s[0].x2)),
-          y1(_mm_set_pd(s[1].y1, s[0].y1)), y2(_mm_set_pd(s[1].y2, s[0].y2)) {}
+        : c0(_mm_set1_pd(c[0])),
+          c1(_mm_set1_pd(c[1])),
+          c2(_mm_set1_pd(c[2])),
+          c3(_mm_set1_pd(c[3])),
+          c4(_mm_set1_pd(c[4])),
+          x1(_mm_set_pd(s[1].x1, s[0].x1)),
+          x2(_mm_set_pd(s[1].x2, s[0].x2)),
+          y1(_mm_set_pd(s[1].y1, s[0].y1)),
+          y2(_mm_set_pd(s[1].y2, s[0].y2))
+    {
+    }
 
-    __m128d step(__m128d x) {
+    __m128d step(__m128d x)
+    {
         __m128d y = _mm_add_pd(_mm_mul_pd(c0, x), _mm_mul_pd(c1, x1));
         y = _mm_add_pd(y, _mm_mul_pd(c2, x2));
         y = _mm_sub_pd(y, _mm_mul_pd(c3, y1));
@@ -217,7 +229,8 @@ struct SectionLanes {
         return y;
     }
 
-    void store(BiquadState s[2]) const {
+    void store(BiquadState s[2]) const
+    {
         _mm_storel_pd(&s[0].x1, x1);
         _mm_storeh_pd(&s[1].x1, x1);
         _mm_storel_pd(&s[0].x2, x2);
@@ -233,7 +246,8 @@ struct SectionLanes {
 
 void runBiquadSeriesPair(const double* in0, const double* in1, const BiquadCoefficients& first,
                          const BiquadCoefficients& second, double* out0, double* out1, BiquadState firstState[2],
-                         BiquadState secondState[2], std::size_t n) {
+                         BiquadState secondState[2], std::size_t n)
+{
     SectionLanes a(first, firstState), h(second, secondState);
     for (std::size_t k = 0; k < n; ++k) {
         const __m128d y = h.step(a.step(_mm_set_pd(in1[k], in0[k])));
@@ -252,7 +266,8 @@ void runBiquadSeriesPair(const double* in0, const double* in1, const BiquadCoeff
 
 void runBiquadSeriesPair(const double* in0, const double* in1, const BiquadCoefficients& first,
                          const BiquadCoefficients& second, double* out0, double* out1, BiquadState firstState[2],
-                         BiquadState secondState[2], std::size_t n) {
+                         BiquadState secondState[2], std::size_t n)
+{
     const BiquadCoefficients& a = first;
     const BiquadCoefficients& h = second;
     BiquadState a0 = firstState[0], a1 = firstState[1], h0 = secondState[0], h1 = secondState[1];

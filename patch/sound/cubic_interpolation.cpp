@@ -2,7 +2,8 @@
 
 namespace patchrt {
 
-double interpolateCubic(const SampleView& view, std::uint64_t channel, double readIndex) {
+double interpolateCubic(const SampleView& view, std::uint64_t channel, double readIndex)
+{
     const std::uint64_t length = view.frames;
     const std::uint64_t i = static_cast<std::uint64_t>(readIndex);
     const double x = readIndex - static_cast<double>(i);

@@ -16,7 +16,8 @@ namespace patchrt {
 double interpolateCubic(const SampleView& view, std::uint64_t channel, double readIndex);
 
 // The same read for the first `count` channels (1 or 2) at once, sharing the weights.
-inline void interpolateCubicChannels(const SampleView& view, std::uint64_t count, double readIndex, double* out) {
+inline void interpolateCubicChannels(const SampleView& view, std::uint64_t count, double readIndex, double* out)
+{
     const std::uint64_t length = view.frames;
     const std::uint64_t i = static_cast<std::uint64_t>(readIndex);
     const double x = readIndex - static_cast<double>(i);
@@ -34,7 +35,8 @@ inline void interpolateCubicChannels(const SampleView& view, std::uint64_t count
     if (count == 2) {
         // Both channels side by side, each lane taking the scalar sum's operations in its order.
         auto frame = [&](std::uint64_t index) {
-            return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + index * stride))));
+            return _mm_cvtps_pd(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + index * stride))));
         };
         __m128d sum = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(w0), frame(f[0])), _mm_mul_pd(_mm_set1_pd(w1), frame(f[1])));
         sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set1_pd(w2), frame(f[2])));

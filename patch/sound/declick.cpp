@@ -4,12 +4,16 @@ namespace patchrt {
 
 namespace {
 
-int signOf(double v) { return (v > 0) - (v < 0); }
+int signOf(double v)
+{
+    return (v > 0) - (v < 0);
+}
 
 // One sample of the stage: a jump of the position (a turn, or one sample ahead leaving 0..1)
 // restarts a 100-sample linear fade from the last output to the input.
 
-inline double declickSample(double s, double p, DeclickState& state) {
+inline double declickSample(double s, double p, DeclickState& state)
+{
     constexpr double kFadeLength = 100;
     const double d = p - state.lastPosition;
     if (signOf(d) != signOf(state.lastDifference) || p + d > 1 || p + d < 0) {
@@ -30,7 +34,8 @@ inline double declickSample(double s, double p, DeclickState& state) {
 // `write` takes the sample index and the two declicked values.
 template <class Write>
 void declickSharedPosition(const double* in0, const double* in1, const double* position, std::size_t n,
-                           DeclickState& state0, DeclickState& state1, Write write) {
+                           DeclickState& state0, DeclickState& state1, Write write)
+{
     SharedPositionDeclick declick(state0, state1);
     for (std::size_t k = 0; k < n; ++k) {
         double y0, y1;
@@ -42,8 +47,9 @@ void declickSharedPosition(const double* in0, const double* in1, const double* p
 
 } // namespace
 
-void declickChannels(const double* in0, const double* in1, const double* position, double* out0,
-                     double* out1, std::size_t n, DeclickState& state0, DeclickState& state1) {
+void declickChannels(const double* in0, const double* in1, const double* position, double* out0, double* out1,
+                     std::size_t n, DeclickState& state0, DeclickState& state1)
+{
     if (SharedPositionDeclick::applies(state0, state1)) {
         declickSharedPosition(in0, in1, position, n, state0, state1, [=](std::size_t k, double y0, double y1) {
             out0[k] = y0;
@@ -64,9 +70,9 @@ void declickChannels(const double* in0, const double* in1, const double* positio
     state1 = b;
 }
 
-bool declickChannelsScaled(const double* in0, const double* in1, const double* position, double* out0,
-                           double* out1, std::size_t n, DeclickState& state0, DeclickState& state1, double gain0,
-                           double gain1) {
+bool declickChannelsScaled(const double* in0, const double* in1, const double* position, double* out0, double* out1,
+                           std::size_t n, DeclickState& state0, DeclickState& state1, double gain0, double gain1)
+{
     if (!SharedPositionDeclick::applies(state0, state1))
         return false;
     declickSharedPosition(in0, in1, position, n, state0, state1, [=](std::size_t k, double y0, double y1) {
@@ -76,8 +82,8 @@ bool declickChannelsScaled(const double* in0, const double* in1, const double* p
     return true;
 }
 
-void declickChannel(const double* in, const double* position, double* out, std::size_t n,
-                    DeclickState& state) {
+void declickChannel(const double* in, const double* position, double* out, std::size_t n, DeclickState& state)
+{
     DeclickState local = state;
     for (std::size_t k = 0; k < n; ++k)
         out[k] = declickSample(in[k], position[k], local);

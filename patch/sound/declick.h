@@ -19,14 +19,21 @@ struct DeclickState {
 class SharedPositionDeclick {
 public:
     SharedPositionDeclick(const DeclickState& left, const DeclickState& right)
-        : a_(left), b_(right), p0_(left.lastPosition), d0_(left.lastDifference) {}
+        : a_(left),
+          b_(right),
+          p0_(left.lastPosition),
+          d0_(left.lastDifference)
+    {
+    }
 
     // Both channels can share the test when they have followed the same positions.
-    static bool applies(const DeclickState& left, const DeclickState& right) {
+    static bool applies(const DeclickState& left, const DeclickState& right)
+    {
         return left.lastPosition == right.lastPosition && left.lastDifference == right.lastDifference;
     }
 
-    void step(double s0, double s1, double p, double& y0, double& y1) {
+    void step(double s0, double s1, double p, double& y0, double& y1)
+    {
         constexpr double kFadeLength = 100;
         const double d = p - p0_;
         if (sign(d) != sign(d0_) || p + d > 1 || p + d < 0) {
@@ -51,7 +58,8 @@ public:
         d0_ = d;
     }
 
-    void store(DeclickState& left, DeclickState& right) {
+    void store(DeclickState& left, DeclickState& right)
+    {
         a_.lastPosition = b_.lastPosition = p0_;
         a_.lastDifference = b_.lastDifference = d0_;
         left = a_;
@@ -67,19 +75,17 @@ private:
 
 // Smooths every jump of the play position (start, stop, restart, end of sample): the step between
 // the last output and the new input fades out linearly over 100 samples. in and out may alias.
-void declickChannel(const double* in, const double* position, double* out, std::size_t n,
-                    DeclickState& state);
+void declickChannel(const double* in, const double* position, double* out, std::size_t n, DeclickState& state);
 
 // Both channels of a player in one pass over their shared position signal; each channel's
 // result is exactly what declickChannel gives it.
-void declickChannels(const double* in0, const double* in1, const double* position, double* out0,
-                     double* out1, std::size_t n, DeclickState& state0, DeclickState& state1);
+void declickChannels(const double* in0, const double* in1, const double* position, double* out0, double* out1,
+                     std::size_t n, DeclickState& state0, DeclickState& state1);
 
 // declickChannels followed by constant gains (out0 = declicked channel 0 x gain0, and so on), in
 // one pass. Only for channels that follow one position (the usual case); returns false and does
 // nothing otherwise, leaving the caller to run the two steps apart.
-bool declickChannelsScaled(const double* in0, const double* in1, const double* position, double* out0,
-                           double* out1, std::size_t n, DeclickState& state0, DeclickState& state1, double gain0,
-                           double gain1);
+bool declickChannelsScaled(const double* in0, const double* in1, const double* position, double* out0, double* out1,
+                           std::size_t n, DeclickState& state0, DeclickState& state1, double gain0, double gain1);
 
 } // namespace patchrt

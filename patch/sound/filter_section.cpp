@@ -11,7 +11,8 @@ namespace {
 // std::ceil for the countdown (whole numbers in practice) without a library call per block: the
 // baseline x86-64 target has no rounding instruction. A zero may come out with the other sign,
 // which the comparisons below do not see.
-inline double ceilOf(double x) {
+inline double ceilOf(double x)
+{
     constexpr double kWhole = 4503599627370496.0; // 2^52: from here on every double is whole
     if (!(std::fabs(x) < kWhole))
         return x;
@@ -19,20 +20,23 @@ inline double ceilOf(double x) {
     return t < x ? t + 1 : t;
 }
 
-bool isWholeCount(double x) {
+bool isWholeCount(double x)
+{
     return std::fabs(x) < 4503599627370496.0 && static_cast<double>(static_cast<std::int64_t>(x)) == x;
 }
 
 // The frequency a check computes at. Written so that a cutoff that is not a number lands on the
 // 1 Hz floor.
-double checkedFrequency(double cutoff, double sampleRate) {
+double checkedFrequency(double cutoff, double sampleRate)
+{
     const double maxFrequency = sampleRate * kMaxCutoffRatio;
     return cutoff > maxFrequency ? maxFrequency : (cutoff >= 1 ? cutoff : 1.0);
 }
 
 } // namespace
 
-void FilterSection::prepare(double updateInterval) {
+void FilterSection::prepare(double updateInterval)
+{
     updateInterval_ = updateInterval;
     countdown_ = 0;
     coefficients_ = {0, 0, 0, 0, 0};
@@ -41,14 +45,15 @@ void FilterSection::prepare(double updateInterval) {
     forceUpdate_ = true;
 }
 
-bool FilterSection::fillCoefficients(const double* cutoff, double q, double minimumQ,
-                                     double sampleRate, double angleFactor, double* const c[5],
-                                     std::size_t n) {
+bool FilterSection::fillCoefficients(const double* cutoff, double q, double minimumQ, double sampleRate,
+                                     double angleFactor, double* const c[5], std::size_t n)
+{
     return fill([cutoff](std::size_t k) { return cutoff[k]; }, q, minimumQ, sampleRate, angleFactor, c, n);
 }
 
-bool FilterSection::fillCoefficients(double cutoff, double q, double minimumQ, double sampleRate,
-                                     double angleFactor, double* const c[5], std::size_t n) {
+bool FilterSection::fillCoefficients(double cutoff, double q, double minimumQ, double sampleRate, double angleFactor,
+                                     double* const c[5], std::size_t n)
+{
     const double sectionQ = q > minimumQ ? q : minimumQ;
     if (!forceUpdate_ && checkedFrequency(cutoff, sampleRate) == lastFrequency_ && sectionQ == lastQ_ &&
         lastGain_ == 1 && type_ == lastType_ && countOnly(n))
@@ -60,7 +65,8 @@ bool FilterSection::fillCoefficients(double cutoff, double q, double minimumQ, d
 // to the interval at every check (the sample on which it reaches 0 or less). Worked out at once
 // for whole-numbered countdowns and intervals (the only kind there is: the interval is a block
 // size); anything else is left to the sample-by-sample form.
-bool FilterSection::countOnly(std::size_t n) {
+bool FilterSection::countOnly(std::size_t n)
+{
     const double interval = updateInterval_;
     const double c = countdown_;
     if (!(interval >= 1) || !isWholeCount(interval) || !isWholeCount(c))
@@ -78,8 +84,9 @@ bool FilterSection::countOnly(std::size_t n) {
 }
 
 template <class CutoffAt>
-bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sampleRate,
-                         double angleFactor, double* const c[5], std::size_t n) {
+bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sampleRate, double angleFactor,
+                         double* const c[5], std::size_t n)
+{
     const double sectionQ = q > minimumQ ? q : minimumQ;
     constexpr double gain = 1;
     // Until the coefficients change after the block's first sample, nothing is written.
@@ -106,14 +113,13 @@ bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sa
         if (countdown_ <= 0) {
             countdown_ = updateInterval_;
             const double frequency = checkedFrequency(cutoffAt(k), sampleRate);
-            if (forceUpdate_ || frequency != lastFrequency_ || sectionQ != lastQ_ ||
-                gain != lastGain_ || type_ != lastType_) {
+            if (forceUpdate_ || frequency != lastFrequency_ || sectionQ != lastQ_ || gain != lastGain_ ||
+                type_ != lastType_) {
                 if (constant && k > 0) {
                     write(0, k); // the samples so far keep the old set
                     constant = false;
                 }
-                coefficients_ = computeFilterCoefficients(frequency, sectionQ, gain, type_,
-                                                          angleFactor);
+                coefficients_ = computeFilterCoefficients(frequency, sectionQ, gain, type_, angleFactor);
                 lastFrequency_ = frequency;
                 lastQ_ = sectionQ;
                 lastGain_ = gain;

@@ -25,12 +25,12 @@ public:
     // set holds for the whole block nothing is written and the call returns true: the block's
     // coefficients are then coefficients(). (With host blocks of the prepared size that is every
     // block: the check falls on its first sample.)
-    bool fillCoefficients(const double* cutoff, double q, double minimumQ, double sampleRate,
-                          double angleFactor, double* const c[5], std::size_t n);
+    bool fillCoefficients(const double* cutoff, double q, double minimumQ, double sampleRate, double angleFactor,
+                          double* const c[5], std::size_t n);
     // The same for a cutoff that holds one value for the whole block. With c null nothing is
     // written whatever happens: for a block whose coefficients nobody reads.
-    bool fillCoefficients(double cutoff, double q, double minimumQ, double sampleRate,
-                          double angleFactor, double* const c[5], std::size_t n);
+    bool fillCoefficients(double cutoff, double q, double minimumQ, double sampleRate, double angleFactor,
+                          double* const c[5], std::size_t n);
 
     const BiquadCoefficients& coefficients() const { return coefficients_; }
     // Everything a later block depends on is the same in both.
@@ -47,8 +47,8 @@ public:
 private:
     bool countOnly(std::size_t n);
     template <class CutoffAt>
-    bool fill(CutoffAt cutoffAt, double q, double minimumQ, double sampleRate, double angleFactor,
-              double* const c[5], std::size_t n);
+    bool fill(CutoffAt cutoffAt, double q, double minimumQ, double sampleRate, double angleFactor, double* const c[5],
+              std::size_t n);
 
     int type_;
     double updateInterval_ = 0;

@@ -11,17 +11,22 @@ constexpr double kCutoffLow = 20;
 constexpr double kCutoffHigh = 21500;
 
 // The patch's scale: fraction of the input range raised to the exponent with its sign kept.
-double curve(double amount, double inStart, double inEnd) {
+double curve(double amount, double inStart, double inEnd)
+{
     const double g = (amount - inStart) / (inEnd - inStart);
     const double shaped = g >= 0 ? std::pow(g, 4) : -std::pow(-g, 4);
     return kCutoffLow + (kCutoffHigh - kCutoffLow) * shaped;
 }
 
-double clampAmount(double v) { return std::min(100.0, std::max(0.0, v)); }
+double clampAmount(double v)
+{
+    return std::min(100.0, std::max(0.0, v));
+}
 
 // Amounts (a value or a ramp list) become cutoffs on the line; segments beyond what a line holds are dropped.
 void receiveCutoffs(RampLine& line, double (*cutoffOf)(double), const double* amounts, std::size_t count,
-                    const EventPosition& at) {
+                    const EventPosition& at)
+{
     double cutoffs[RampLine::kMaxSegments];
     count = std::min(count, RampLine::kMaxSegments);
     for (std::size_t i = 0; i < count; ++i)
@@ -32,12 +37,24 @@ void receiveCutoffs(RampLine& line, double (*cutoffOf)(double), const double* am
 } // namespace
 
 GroupFilterCore::GroupFilterCore()
-    : lowpassLine(5, 0), highpassLine(5, 0), lowpass(kFilterLowpass), highpass(kFilterHighpass) {}
+    : lowpassLine(5, 0),
+      highpassLine(5, 0),
+      lowpass(kFilterLowpass),
+      highpass(kFilterHighpass)
+{
+}
 
-double GroupFilterCore::highpassCutoff(double amount) { return curve(amount, 0, 100); }
-double GroupFilterCore::lowpassCutoff(double amount) { return curve(amount, 100, 0); }
+double GroupFilterCore::highpassCutoff(double amount)
+{
+    return curve(amount, 0, 100);
+}
+double GroupFilterCore::lowpassCutoff(double amount)
+{
+    return curve(amount, 100, 0);
+}
 
-void GroupFilterCore::initialize() {
+void GroupFilterCore::initialize()
+{
     quietBlock_.valid = false;
     filterInput = 0;
     qConstant = 0.8;
@@ -48,7 +65,8 @@ void GroupFilterCore::initialize() {
     highpassLine.reset(5, 0);
 }
 
-void GroupFilterCore::prepare(double sampleRate, double blockSize) {
+void GroupFilterCore::prepare(double sampleRate, double blockSize)
+{
     quietBlock_.valid = false;
     angleFactor = 6.283185307179586 / sampleRate;
     lowpass.prepare(blockSize);
@@ -57,7 +75,8 @@ void GroupFilterCore::prepare(double sampleRate, double blockSize) {
     highpassState[0] = highpassState[1] = BiquadState{};
 }
 
-void GroupFilterCore::receiveFilter(double value, const EventPosition& at) {
+void GroupFilterCore::receiveFilter(double value, const EventPosition& at)
+{
     filterInput = value;
     const double high = clampAmount(value);
     receiveHighpassAmount(&high, 1, at);
@@ -65,19 +84,20 @@ void GroupFilterCore::receiveFilter(double value, const EventPosition& at) {
     receiveLowpassAmount(&low, 1, at);
 }
 
-void GroupFilterCore::receiveHighpassAmount(const double* amounts, std::size_t count,
-                                            const EventPosition& at) {
+void GroupFilterCore::receiveHighpassAmount(const double* amounts, std::size_t count, const EventPosition& at)
+{
     quietBlock_.valid = false;
     receiveCutoffs(highpassLine, highpassCutoff, amounts, count, at);
 }
 
-void GroupFilterCore::receiveLowpassAmount(const double* amounts, std::size_t count,
-                                           const EventPosition& at) {
+void GroupFilterCore::receiveLowpassAmount(const double* amounts, std::size_t count, const EventPosition& at)
+{
     quietBlock_.valid = false;
     receiveCutoffs(lowpassLine, lowpassCutoff, amounts, count, at);
 }
 
-void GroupFilterCore::endQuietTail() {
+void GroupFilterCore::endQuietTail()
+{
     BiquadState* const states[4] = {&lowpassState[0], &lowpassState[1], &highpassState[0], &highpassState[1]};
     for (const BiquadState* s : states)
         for (double v : {s->x1, s->x2, s->y1, s->y2})
@@ -91,7 +111,8 @@ namespace {
 
 // A cutoff line's block. A line with no segment holds its value for the whole block: then nothing
 // is rendered, the value is left in `held` and the result is null.
-const double* cutoffBlock(RampLine& line, double* buffer, std::size_t n, double blockStart, double& held) {
+const double* cutoffBlock(RampLine& line, double* buffer, std::size_t n, double blockStart, double& held)
+{
     held = line.value();
     if (line.segmentCount() == 0)
         return nullptr;
@@ -100,16 +121,17 @@ const double* cutoffBlock(RampLine& line, double* buffer, std::size_t n, double 
 }
 
 bool fillSection(FilterSection& section, const double* cutoff, double held, double q, double minimumQ,
-                 double sampleRate, double angleFactor, double* const* c, std::size_t n) {
+                 double sampleRate, double angleFactor, double* const* c, std::size_t n)
+{
     return cutoff ? section.fillCoefficients(cutoff, q, minimumQ, sampleRate, angleFactor, c, n)
                   : section.fillCoefficients(held, q, minimumQ, sampleRate, angleFactor, c, n);
 }
 
 } // namespace
 
-void GroupFilterCore::render(const double* in0, const double* in1, double* out0, double* out1,
-                             double blockStart, double sampleRate, const FilterBuffers& b,
-                             std::size_t n) {
+void GroupFilterCore::render(const double* in0, const double* in1, double* out0, double* out1, double blockStart,
+                             double sampleRate, const FilterBuffers& b, std::size_t n)
+{
     quietBlock_.valid = false;
     double lowHeld = 0, highHeld = 0;
     const double* low = cutoffBlock(lowpassLine, b.lowpassCutoff, n, blockStart, lowHeld);
@@ -121,8 +143,8 @@ void GroupFilterCore::render(const double* in0, const double* in1, double* out0,
     if (fillSection(lowpass, low, lowHeld, qInput, minimumQ, sampleRate, angleFactor, c, n)) {
         // The lowpass holds one set, so the arrays are free for the highpass.
         if (fillSection(highpass, high, highHeld, qInput, minimumQ, sampleRate, angleFactor, c, n)) {
-            runBiquadSeriesPair(in0, in1, lowpass.coefficients(), highpass.coefficients(), out0, out1,
-                                lowpassState, highpassState, n);
+            runBiquadSeriesPair(in0, in1, lowpass.coefficients(), highpass.coefficients(), out0, out1, lowpassState,
+                                highpassState, n);
             return;
         }
         runBiquadPairConstant(in0, in1, lowpass.coefficients(), b.channel0, b.channel1, lowpassState[0],
@@ -131,8 +153,7 @@ void GroupFilterCore::render(const double* in0, const double* in1, double* out0,
                       highpassState[0], n);
         return;
     }
-    runBiquadPair(in0, in1, c[0], c[1], c[2], c[3], c[4], b.channel0, b.channel1, lowpassState[0],
-                  lowpassState[1], n);
+    runBiquadPair(in0, in1, c[0], c[1], c[2], c[3], c[4], b.channel0, b.channel1, lowpassState[0], lowpassState[1], n);
     if (fillSection(highpass, high, highHeld, qInput, minimumQ, sampleRate, angleFactor, c, n))
         runBiquadPairConstant(b.channel1, b.channel0, highpass.coefficients(), out1, out0, highpassState[1],
                               highpassState[0], n);
@@ -141,7 +162,8 @@ void GroupFilterCore::render(const double* in0, const double* in1, double* out0,
                       highpassState[0], n);
 }
 
-void GroupFilterCore::renderSilent(double blockStart, double sampleRate, const FilterBuffers& b, std::size_t n) {
+void GroupFilterCore::renderSilent(double blockStart, double sampleRate, const FilterBuffers& b, std::size_t n)
+{
     const FilterSection lowpassBefore = lowpass;
     const FilterSection highpassBefore = highpass;
     const bool linesHeld = lowpassLine.segmentCount() == 0 && highpassLine.segmentCount() == 0;

@@ -38,9 +38,8 @@ public:
     void copyQConstantToInput() { qInput = qConstant; }
 
     // in0/in1 and out0/out1 are the two channels; inputs and outputs may alias each other.
-    void render(const double* in0, const double* in1, double* out0, double* out1,
-                double blockStart, double sampleRate, const FilterBuffers& buffers,
-                std::size_t n);
+    void render(const double* in0, const double* in1, double* out0, double* out1, double blockStart, double sampleRate,
+                const FilterBuffers& buffers, std::size_t n);
 
     // True when every section state of both channels is zero: a block of silent input then
     // leaves the outputs at zero and the states as they are.

@@ -47,8 +47,8 @@ public:
     void setGain(double gain, const EventPosition& at);
 
     // Renders one block into out0 (left) and out1 (right).
-    void render(const SampleView& view, double sampleRate, double blockStart,
-                const VoiceBuffers& buffers, double* out0, double* out1, std::size_t n);
+    void render(const SampleView& view, double sampleRate, double blockStart, const VoiceBuffers& buffers, double* out0,
+                double* out1, std::size_t n);
 
     // True when a block would give zeros on both outputs and change nothing but the declick's
     // memory of its last output: no sample playing or armed, no fade running, the gain lines

@@ -14,11 +14,20 @@ constexpr double kAnyNumber = std::numeric_limits<double>::max();
 bool kitValueRangeOf(MessageTag tag, KitValueRange& range)
 {
     switch (tag) {
-    case messageTagHash("Kit Gains"): range = {-144, 24}; return true;
-    case messageTagHash("Kit Pans"): range = {-1, 1}; return true;
-    case messageTagHash("Kit Pitches"): range = {-48, 48}; return true;
-    case messageTagHash("Kit Groups"): range = {-kAnyNumber, kAnyNumber}; return true;
-    default: return false;
+    case messageTagHash("Kit Gains"):
+        range = {-144, 24};
+        return true;
+    case messageTagHash("Kit Pans"):
+        range = {-1, 1};
+        return true;
+    case messageTagHash("Kit Pitches"):
+        range = {-48, 48};
+        return true;
+    case messageTagHash("Kit Groups"):
+        range = {-kAnyNumber, kAnyNumber};
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -9,18 +9,20 @@
 
 namespace patchrt {
 
-void LevelMeter::prepare(double sampleRate) {
+void LevelMeter::prepare(double sampleRate)
+{
     // A rate that is not a number, or one too large for the counter, must not reach the
     // integer conversion (undefined there).
     constexpr double kLongestInterval = 1e15;
     const double samples = sampleRate * 50 * 0.001;
-    interval_ = std::isnan(samples) ? 0
-                                    : static_cast<std::int64_t>(std::fmax(-kLongestInterval,
-                                                                          std::fmin(samples, kLongestInterval)));
+    interval_ = std::isnan(samples)
+                    ? 0
+                    : static_cast<std::int64_t>(std::fmax(-kLongestInterval, std::fmin(samples, kLongestInterval)));
     countdown_ = interval_;
 }
 
-bool LevelMeter::processBlock(const double* left, const double* right, std::size_t n) {
+bool LevelMeter::processBlock(const double* left, const double* right, std::size_t n)
+{
     constexpr double kMix = 0.5;
     double peak = peak_;
     std::size_t k = 0;
@@ -52,14 +54,16 @@ bool LevelMeter::processBlock(const double* left, const double* right, std::size
     return countBlock(n);
 }
 
-bool LevelMeter::report() {
+bool LevelMeter::report()
+{
     reportValue_ = peak_;
     peak_ = 0;
     countdown_ = interval_;
     return true;
 }
 
-double LevelMeter::applyReport(double value) {
+double LevelMeter::applyReport(double value)
+{
     double scaled = 0;
     if (value > 0) {
         scaled = std::pow(value, 0.2);

@@ -24,8 +24,8 @@ public:
     void setMasterGainRight(double v, double blockStart, double offset, double sampleRate);
 
     // Renders the two ramps for a block; the flags tell which ramp finished its last segment.
-    void renderRamps(double* left, double* right, std::size_t n, double blockStart,
-                     bool& leftFinished, bool& rightFinished);
+    void renderRamps(double* left, double* right, std::size_t n, double blockStart, bool& leftFinished,
+                     bool& rightFinished);
 
     // Index of a meter's item in the "GroupRms" list (groups 1 to 8, then the master).
     static int groupRmsIndex(int meter);

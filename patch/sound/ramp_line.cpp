@@ -4,17 +4,20 @@
 
 namespace patchrt {
 
-RampLine::RampLine(double initialValue, double rampTimeMs)
-    : value_(initialValue), rampTimeMs_(rampTimeMs) {}
+RampLine::RampLine(double initialValue, double rampTimeMs) : value_(initialValue), rampTimeMs_(rampTimeMs)
+{
+}
 
-void RampLine::reset(double value, double rampTimeMs) {
+void RampLine::reset(double value, double rampTimeMs)
+{
     value_ = value;
     rampTimeMs_ = rampTimeMs;
     head_ = 0;
     count_ = 0;
 }
 
-void RampLine::compact() {
+void RampLine::compact()
+{
     if (head_ == 0)
         return;
     for (std::size_t i = 0; i < count_; ++i)
@@ -22,14 +25,15 @@ void RampLine::compact() {
     head_ = 0;
 }
 
-void RampLine::append(const Segment& s) {
+void RampLine::append(const Segment& s)
+{
     compact();
     if (count_ < kMaxSegments)
         segments_[count_++] = s;
 }
 
-void RampLine::receive(const double* items, std::size_t count, double blockStart, double offset,
-                       double sampleRate) {
+void RampLine::receive(const double* items, std::size_t count, double blockStart, double offset, double sampleRate)
+{
     if (count == 0)
         return;
     if (count == 1 && rampTimeMs_ == 0) {
@@ -72,7 +76,8 @@ void RampLine::receive(const double* items, std::size_t count, double blockStart
     }
 }
 
-bool RampLine::render(double* out, std::size_t n, double blockStart) {
+bool RampLine::render(double* out, std::size_t n, double blockStart)
+{
     if (count_ == 0) {
         std::fill(out, out + n, value_);
         return false;

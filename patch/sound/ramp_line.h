@@ -26,9 +26,9 @@ public:
     // A list of targets, each optionally followed by its own ramp time in ms. A single number
     // jumps while the ramp time is 0; otherwise the list ramps from the event's sample
     // (blockStart + offset). Targets beyond the segment storage are dropped.
-    void receive(const double* items, std::size_t count, double blockStart, double offset,
-                 double sampleRate);
-    void receiveTarget(double target, double blockStart, double offset, double sampleRate) {
+    void receive(const double* items, std::size_t count, double blockStart, double offset, double sampleRate);
+    void receiveTarget(double target, double blockStart, double offset, double sampleRate)
+    {
         receive(&target, 1, blockStart, offset, sampleRate);
     }
 

@@ -7,14 +7,16 @@
 
 namespace patchrt {
 
-double SamplePlayer::stepFor(const SampleView& view, double sampleRate) const {
+double SamplePlayer::stepFor(const SampleView& view, double sampleRate) const
+{
     const double step = rate * view.sampleRate / sampleRate;
     // A step that is not finite would turn the read index into an out-of-range frame number.
     return std::isfinite(step) ? step : 0;
 }
 
-void SamplePlayer::play(const SampleView& view, double sampleRate, double* channel0,
-                        double* channel1, double* position, std::size_t n) {
+void SamplePlayer::play(const SampleView& view, double sampleRate, double* channel0, double* channel1, double* position,
+                        std::size_t n)
+{
     const std::uint64_t length = view.frames;
     if (length <= 1 || view.samples == nullptr) {
         std::fill(channel0, channel0 + n, 0.0);
@@ -42,7 +44,8 @@ void SamplePlayer::play(const SampleView& view, double sampleRate, double* chann
         bool& isPlaying;
         std::int64_t& countdown;
         bool& pending;
-        ~WriteBack() {
+        ~WriteBack()
+        {
             p.readIndex = index;
             p.playing = isPlaying;
             p.startCountdown = countdown;

@@ -18,7 +18,8 @@ struct SamplePlayer {
     double rate = 1;
 
     // Arms a start at the given sample offset of the next rendered block.
-    void armStart(std::int64_t sampleOffset) {
+    void armStart(std::int64_t sampleOffset)
+    {
         startCountdown = sampleOffset + 1;
         startPending = true;
     }
@@ -26,8 +27,8 @@ struct SamplePlayer {
     // Renders n samples of both channels and the normalised play position (0..1). A buffer of
     // fewer than two frames gives silence and leaves the countdown and, while playing, the
     // position signal untouched.
-    void play(const SampleView& view, double sampleRate, double* channel0, double* channel1,
-              double* position, std::size_t n);
+    void play(const SampleView& view, double sampleRate, double* channel0, double* channel1, double* position,
+              std::size_t n);
 
     // Frames per output sample: rate x the buffer's rate / the sample rate; 0 when that is not
     // finite (a buffer reporting no usable rate), which holds the player as rate 0 does.
@@ -38,13 +39,14 @@ struct SamplePlayer {
     // sink(sample, channel 0, channel 1, position) every sample. Returns the first sample not
     // played; `index` has moved on.
     template <class Sink>
-    static std::size_t playSteady(const SampleView& view, double step, double& index, std::size_t k,
-                                  std::size_t n, Sink&& sink);
+    static std::size_t playSteady(const SampleView& view, double step, double& index, std::size_t k, std::size_t n,
+                                  Sink&& sink);
 };
 
 template <class Sink>
-std::size_t SamplePlayer::playSteady(const SampleView& view, double step, double& index, std::size_t k,
-                                     std::size_t n, Sink&& sink) {
+std::size_t SamplePlayer::playSteady(const SampleView& view, double step, double& index, std::size_t k, std::size_t n,
+                                     Sink&& sink)
+{
     const double lengthD = static_cast<double>(view.frames);
     const std::uint64_t used = view.channels < 2 ? view.channels : 2;
     const std::uint64_t stride = view.channels;

@@ -58,8 +58,7 @@ void mainpatch::GroupFilterSubpatcher::processSignals(ConstSampleArray audioInpu
     const SampleValue* in1 = numInputs > 1 && audioInput[1] ? audioInput[1] : _buffers[kZero];
     SampleValue* out0 = numOutputs > 0 && audioOutput[0] ? audioOutput[0] : _buffers[kScratch];
     SampleValue* out1 = numOutputs > 1 && audioOutput[1] ? audioOutput[1] : _buffers[kScratch];
-    _filter.render(in0, in1, out0, out1, static_cast<double>(_sampleCounter), _sampleRate, filterBuffers(),
-                   frameCount);
+    _filter.render(in0, in1, out0, out1, static_cast<double>(_sampleCounter), _sampleRate, filterBuffers(), frameCount);
 }
 
 void mainpatch::GroupFilterSubpatcher::renderSilentBlock(Index frameCount)

@@ -53,8 +53,20 @@ private:
     FilterBuffers filterBuffers() const;
     void renderSilentBlock(Index frameCount);
 
-    enum Buffer { kLowpassCutoff, kHighpassCutoff, kC0, kC1, kC2, kC3, kC4, kChannel0, kChannel1, kZero, kScratch,
-                  kBufferCount };
+    enum Buffer {
+        kLowpassCutoff,
+        kHighpassCutoff,
+        kC0,
+        kC1,
+        kC2,
+        kC3,
+        kC4,
+        kChannel0,
+        kChannel1,
+        kZero,
+        kScratch,
+        kBufferCount
+    };
 
     int _group;
     GroupFilterCore _filter;
@@ -62,13 +74,37 @@ private:
     SampleValue* _buffers[kBufferCount] = {};
 };
 
-class mainpatch::Subpatcher_273 final : public mainpatch::GroupFilterSubpatcher { public: Subpatcher_273() : GroupFilterSubpatcher(1) {} };
-class mainpatch::Subpatcher_276 final : public mainpatch::GroupFilterSubpatcher { public: Subpatcher_276() : GroupFilterSubpatcher(2) {} };
-class mainpatch::Subpatcher_279 final : public mainpatch::GroupFilterSubpatcher { public: Subpatcher_279() : GroupFilterSubpatcher(3) {} };
-class mainpatch::Subpatcher_282 final : public mainpatch::GroupFilterSubpatcher { public: Subpatcher_282() : GroupFilterSubpatcher(4) {} };
-class mainpatch::Subpatcher_286 final : public mainpatch::GroupFilterSubpatcher { public: Subpatcher_286() : GroupFilterSubpatcher(5) {} };
-class mainpatch::Subpatcher_289 final : public mainpatch::GroupFilterSubpatcher { public: Subpatcher_289() : GroupFilterSubpatcher(6) {} };
-class mainpatch::Subpatcher_292 final : public mainpatch::GroupFilterSubpatcher { public: Subpatcher_292() : GroupFilterSubpatcher(7) {} };
-class mainpatch::Subpatcher_295 final : public mainpatch::GroupFilterSubpatcher { public: Subpatcher_295() : GroupFilterSubpatcher(8) {} };
+class mainpatch::Subpatcher_273 final : public mainpatch::GroupFilterSubpatcher {
+public:
+    Subpatcher_273() : GroupFilterSubpatcher(1) {}
+};
+class mainpatch::Subpatcher_276 final : public mainpatch::GroupFilterSubpatcher {
+public:
+    Subpatcher_276() : GroupFilterSubpatcher(2) {}
+};
+class mainpatch::Subpatcher_279 final : public mainpatch::GroupFilterSubpatcher {
+public:
+    Subpatcher_279() : GroupFilterSubpatcher(3) {}
+};
+class mainpatch::Subpatcher_282 final : public mainpatch::GroupFilterSubpatcher {
+public:
+    Subpatcher_282() : GroupFilterSubpatcher(4) {}
+};
+class mainpatch::Subpatcher_286 final : public mainpatch::GroupFilterSubpatcher {
+public:
+    Subpatcher_286() : GroupFilterSubpatcher(5) {}
+};
+class mainpatch::Subpatcher_289 final : public mainpatch::GroupFilterSubpatcher {
+public:
+    Subpatcher_289() : GroupFilterSubpatcher(6) {}
+};
+class mainpatch::Subpatcher_292 final : public mainpatch::GroupFilterSubpatcher {
+public:
+    Subpatcher_292() : GroupFilterSubpatcher(7) {}
+};
+class mainpatch::Subpatcher_295 final : public mainpatch::GroupFilterSubpatcher {
+public:
+    Subpatcher_295() : GroupFilterSubpatcher(8) {}
+};
 
 } // namespace patchrt

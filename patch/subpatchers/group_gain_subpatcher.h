@@ -36,14 +36,41 @@ private:
     number _level = 0;
 };
 
-class mainpatch::Subpatcher_271 final : public mainpatch::GroupGainSubpatcher { public: Subpatcher_271() : GroupGainSubpatcher(0) {} };
-class mainpatch::Subpatcher_274 final : public mainpatch::GroupGainSubpatcher { public: Subpatcher_274() : GroupGainSubpatcher(1) {} };
-class mainpatch::Subpatcher_277 final : public mainpatch::GroupGainSubpatcher { public: Subpatcher_277() : GroupGainSubpatcher(2) {} };
-class mainpatch::Subpatcher_280 final : public mainpatch::GroupGainSubpatcher { public: Subpatcher_280() : GroupGainSubpatcher(3) {} };
-class mainpatch::Subpatcher_283 final : public mainpatch::GroupGainSubpatcher { public: Subpatcher_283() : GroupGainSubpatcher(4) {} };
-class mainpatch::Subpatcher_287 final : public mainpatch::GroupGainSubpatcher { public: Subpatcher_287() : GroupGainSubpatcher(5) {} };
-class mainpatch::Subpatcher_290 final : public mainpatch::GroupGainSubpatcher { public: Subpatcher_290() : GroupGainSubpatcher(6) {} };
-class mainpatch::Subpatcher_293 final : public mainpatch::GroupGainSubpatcher { public: Subpatcher_293() : GroupGainSubpatcher(7) {} };
-class mainpatch::Subpatcher_296 final : public mainpatch::GroupGainSubpatcher { public: Subpatcher_296() : GroupGainSubpatcher(8) {} };
+class mainpatch::Subpatcher_271 final : public mainpatch::GroupGainSubpatcher {
+public:
+    Subpatcher_271() : GroupGainSubpatcher(0) {}
+};
+class mainpatch::Subpatcher_274 final : public mainpatch::GroupGainSubpatcher {
+public:
+    Subpatcher_274() : GroupGainSubpatcher(1) {}
+};
+class mainpatch::Subpatcher_277 final : public mainpatch::GroupGainSubpatcher {
+public:
+    Subpatcher_277() : GroupGainSubpatcher(2) {}
+};
+class mainpatch::Subpatcher_280 final : public mainpatch::GroupGainSubpatcher {
+public:
+    Subpatcher_280() : GroupGainSubpatcher(3) {}
+};
+class mainpatch::Subpatcher_283 final : public mainpatch::GroupGainSubpatcher {
+public:
+    Subpatcher_283() : GroupGainSubpatcher(4) {}
+};
+class mainpatch::Subpatcher_287 final : public mainpatch::GroupGainSubpatcher {
+public:
+    Subpatcher_287() : GroupGainSubpatcher(5) {}
+};
+class mainpatch::Subpatcher_290 final : public mainpatch::GroupGainSubpatcher {
+public:
+    Subpatcher_290() : GroupGainSubpatcher(6) {}
+};
+class mainpatch::Subpatcher_293 final : public mainpatch::GroupGainSubpatcher {
+public:
+    Subpatcher_293() : GroupGainSubpatcher(7) {}
+};
+class mainpatch::Subpatcher_296 final : public mainpatch::GroupGainSubpatcher {
+public:
+    Subpatcher_296() : GroupGainSubpatcher(8) {}
+};
 
 } // namespace patchrt

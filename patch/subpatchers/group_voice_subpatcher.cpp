@@ -80,8 +80,8 @@ void mainpatch::GroupVoiceSubpatcher::resizeSignalBuffers(Index oldSize, Index n
     _scratch = resizeSignal(_scratch, oldSize, newSize);
 }
 
-void mainpatch::GroupVoiceSubpatcher::processSignals(ConstSampleArray, Index, SampleArray audioOutput,
-                                                     Index numOutputs, Index frameCount)
+void mainpatch::GroupVoiceSubpatcher::processSignals(ConstSampleArray, Index, SampleArray audioOutput, Index numOutputs,
+                                                     Index frameCount)
 {
     SampleValue* out0 = numOutputs > 0 && audioOutput[0] ? audioOutput[0] : _scratch;
     SampleValue* out1 = numOutputs > 1 && audioOutput[1] ? audioOutput[1] : _scratch;
@@ -92,8 +92,8 @@ void mainpatch::GroupVoiceSubpatcher::processSignals(ConstSampleArray, Index, Sa
         view.channels = b->getChannels();
         view.sampleRate = b->getRef()->getType().samplerate;
     }
-    _voice.render(view, _sampleRate, static_cast<double>(_sampleCounter), {_player0, _player1, _position}, out0,
-                  out1, frameCount);
+    _voice.render(view, _sampleRate, static_cast<double>(_sampleCounter), {_player0, _player1, _position}, out0, out1,
+                  frameCount);
 }
 
 } // namespace patchrt

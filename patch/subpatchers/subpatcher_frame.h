@@ -38,8 +38,8 @@ public:
                  Index frameCount) override;
     // The frame of process as the main patcher drives it, with the block's time that it read once
     // from the engine: every subpatcher starts its block at that time, offset 0.
-    void processBlock(MillisecondTime blockTime, ConstSampleArray audioInput, Index numInputs,
-                      SampleArray audioOutput, Index numOutputs, Index frameCount)
+    void processBlock(MillisecondTime blockTime, ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput,
+                      Index numOutputs, Index frameCount)
     {
         beginBlock(blockTime, frameCount);
         processSignals(audioInput, numInputs, audioOutput, numOutputs, frameCount);
@@ -108,7 +108,9 @@ protected:
     virtual void prepareFamily(bool /*changed*/) {}
     // The family's signal work for one block (the voices and filters).
     virtual void processSignals(ConstSampleArray /*audioInput*/, Index /*numInputs*/, SampleArray /*audioOutput*/,
-                                Index /*numOutputs*/, Index /*frameCount*/) {}
+                                Index /*numOutputs*/, Index /*frameCount*/)
+    {
+    }
 
     mainpatch* _parent = nullptr;
     MillisecondTime _currentTime = 0;

@@ -22,8 +22,8 @@ void mainpatch::TriggerQuantizerSubpatcher::processClockEvent(MillisecondTime ti
     _quantizer.clockEvent(index, _currentTime);
 }
 
-void mainpatch::TriggerQuantizerSubpatcher::processNumMessage(MessageTag tag, MessageTag objectId,
-                                                              MillisecondTime time, number payload)
+void mainpatch::TriggerQuantizerSubpatcher::processNumMessage(MessageTag tag, MessageTag objectId, MillisecondTime time,
+                                                              number payload)
 {
     setCurrentTime(time);
     _quantizer.numMessage(tag, objectId, payload, _currentTime);

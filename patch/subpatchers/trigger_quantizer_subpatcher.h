@@ -8,8 +8,7 @@ namespace patchrt {
 // Holds lane triggers until the next tick of the host's tempo grid, releases them at once,
 // or releases them on an incoming MIDI note-on. The behaviour lives in TriggerQuantizer; this
 // family gives it the engine's clocks, the main patcher's transport lookups and the way back.
-class mainpatch::TriggerQuantizerSubpatcher : public mainpatch::SubpatcherFrame,
-                                              private TriggerQuantizer::Host {
+class mainpatch::TriggerQuantizerSubpatcher : public mainpatch::SubpatcherFrame, private TriggerQuantizer::Host {
 public:
     TriggerQuantizerSubpatcher() : _quantizer(*this) {}
 

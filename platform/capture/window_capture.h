@@ -11,4 +11,4 @@ void prepareWindowSystemForCapture();
 
 // The pixels of the on-screen window, at its size in physical pixels; an invalid image when the
 // window cannot be read. Message thread.
-juce::Image captureWindow (juce::ComponentPeer& peer);
+juce::Image captureWindow(juce::ComponentPeer& peer);

@@ -7,7 +7,7 @@
 // loaded plug-in's copy of the framework included), into `home`. Only the process changes; the
 // user's folders are not touched. False where the platform takes that folder from elsewhere than
 // the environment (Windows asks the shell).
-bool moveProcessHomeFolder (const juce::File& home);
+bool moveProcessHomeFolder(const juce::File& home);
 
 // Gives the process back the home folder it started with.
 void restoreProcessHomeFolder();

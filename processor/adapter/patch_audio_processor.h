@@ -28,15 +28,13 @@
 class PatchAudioProcessor : public patchrt::EventHandler,
                             public patchrt::CoreObjectHolder,
                             public juce::AudioProcessor,
-                            private juce::Timer
-{
+                            private juce::Timer {
 public:
     // Hears every message event of the patch, on the message thread. The event's list is shared:
     // a listener may keep copies of its values but owns nothing of it.
-    class MessageListener
-    {
+    class MessageListener {
     public:
-        virtual void handlePatchMessage (const patchrt::MessageEvent& event) = 0;
+        virtual void handlePatchMessage(const patchrt::MessageEvent& event) = 0;
 
     protected:
         ~MessageListener() = default;
@@ -44,16 +42,15 @@ public:
 
     // Receives the engine's events on the audio thread through the synchronous parameter
     // interface; it is never enabled, so it ignores them all.
-    class SyncEventHandler : public patchrt::EventHandler
-    {
+    class SyncEventHandler : public patchrt::EventHandler {
     public:
-        explicit SyncEventHandler (PatchAudioProcessor& owner) : adapter (&owner) {}
+        explicit SyncEventHandler(PatchAudioProcessor& owner) : adapter(&owner) {}
 
         void eventsAvailable() override {}
-        void handleParameterEvent (const patchrt::ParameterEvent& event) override
+        void handleParameterEvent(const patchrt::ParameterEvent& event) override
         {
             if (enabled)
-                adapter->handleParameterEvent (event);
+                adapter->handleParameterEvent(event);
         }
 
     private:
@@ -68,34 +65,34 @@ public:
     // the vectors on the audio thread (a dense controller stream at 96 kHz stays well below it).
     static constexpr size_t midiEventsReserved = 4096;
 
-    explicit PatchAudioProcessor (const nlohmann::json& description);
+    explicit PatchAudioProcessor(const nlohmann::json& description);
 
     // The host buses of a patch: the signal entries of the description's "inlets" and "outlets",
     // grouped by bus name; without readable entries, one input and one output bus sized by the
     // patch's own channel counts.
-    static BusesProperties describeBuses (const nlohmann::json& description, patchrt::CoreObject& core);
+    static BusesProperties describeBuses(const nlohmann::json& description, patchrt::CoreObject& core);
     ~PatchAudioProcessor() override;
 
     const juce::String getName() const override;
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock(juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
     // Any thread: queued for the start of the next block, in the order sent from one thread.
-    void sendBangMessage (patchrt::MessageTag tag);
-    void sendListMessage (patchrt::MessageTag tag, const juce::Array<float>& values);
+    void sendBangMessage(patchrt::MessageTag tag);
+    void sendListMessage(patchrt::MessageTag tag, const juce::Array<float>& values);
 
     // Message thread.
-    void addMessageListener (MessageListener* listener);
-    void removeMessageListener (MessageListener* listener);
+    void addMessageListener(MessageListener* listener);
+    void removeMessageListener(MessageListener* listener);
 
     // Message thread: delivers what the patch sent out (parameter values, messages) now, as the
     // drain timer would at its next tick.
@@ -106,43 +103,40 @@ public:
 
     // patchrt::EventHandler
     void eventsAvailable() override;
-    void handleMessageEvent (const patchrt::MessageEvent& event) override;
-    void handleStartupEvent (const patchrt::StartupEvent& event) override;
+    void handleMessageEvent(const patchrt::MessageEvent& event) override;
+    void handleStartupEvent(const patchrt::StartupEvent& event) override;
 
 protected:
     // Runs the patch that `makePatcher` creates in place of the generated one (for tests).
-    PatchAudioProcessor (const nlohmann::json& description, const patchrt::CoreObject::PatcherFactory& makePatcher);
+    PatchAudioProcessor(const nlohmann::json& description, const patchrt::CoreObject::PatcherFactory& makePatcher);
 
     // The block road: transport changes and incoming MIDI to the patch, `runPatch` on the block,
     // the patch's MIDI back into `midi`. Returns what `runPatch` returns.
     template <typename RunPatch>
-    auto processBlockWithEngine (juce::MidiBuffer& midi, RunPatch&& runPatch)
+    auto processBlockWithEngine(juce::MidiBuffer& midi, RunPatch&& runPatch)
     {
         const auto now = getCoreObject().getCurrentTime();
-        scheduleTransportChanges (now);
-        collectMidiInput (midi, now);
-        if constexpr (std::is_void_v<decltype (runPatch())>)
-        {
+        scheduleTransportChanges(now);
+        collectMidiInput(midi, now);
+        if constexpr (std::is_void_v<decltype(runPatch())>) {
             runPatch();
-            writeMidiOutput (midi, now);
-        }
-        else
-        {
+            writeMidiOutput(midi, now);
+        } else {
             auto result = runPatch();
-            writeMidiOutput (midi, now);
+            writeMidiOutput(midi, now);
             return result;
         }
     }
 
     // Runs the core object in place on the buffer's channels with the adapter's MIDI vectors.
     template <typename Sample>
-    void processInPlace (juce::AudioBuffer<Sample>& buffer)
+    void processInPlace(juce::AudioBuffer<Sample>& buffer)
     {
         buffer.setNotClear();
         auto* const* channels = buffer.getArrayOfWritePointers();
-        const auto count = (patchrt::Index) buffer.getNumChannels();
-        getCoreObject().process (channels, count, channels, count, (patchrt::Index) buffer.getNumSamples(),
-                                 &midiInput, &midiOutput);
+        const auto count = (patchrt::Index)buffer.getNumChannels();
+        getCoreObject().process(channels, count, channels, count, (patchrt::Index)buffer.getNumSamples(), &midiInput,
+                                &midiOutput);
     }
 
 private:
@@ -150,9 +144,9 @@ private:
 
     void setUpBlockRoad();
     double patchSampleRate();
-    void scheduleTransportChanges (patchrt::MillisecondTime now);
-    void collectMidiInput (const juce::MidiBuffer& midi, patchrt::MillisecondTime now);
-    void writeMidiOutput (juce::MidiBuffer& midi, patchrt::MillisecondTime now);
+    void scheduleTransportChanges(patchrt::MillisecondTime now);
+    void collectMidiInput(const juce::MidiBuffer& midi, patchrt::MillisecondTime now);
+    void writeMidiOutput(juce::MidiBuffer& midi, patchrt::MillisecondTime now);
 
     std::vector<patchrt::MidiEvent> midiInput;
     std::vector<patchrt::MidiEvent> midiOutput;
@@ -168,7 +162,7 @@ private:
     PatchMessageListenerList<MessageListener> messageListeners;
     // The buses as the patch describes them: the only layout the adapter accepts.
     BusesLayout describedLayout;
-    std::atomic<bool> patchEventsWaiting { false };
+    std::atomic<bool> patchEventsWaiting{false};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PatchAudioProcessor)
 };

@@ -9,27 +9,24 @@
 // during it is first called at the next broadcast, and clearing the list (or destroying it) stops
 // a broadcast in progress. Adding a listener twice keeps one entry; null is ignored.
 template <typename Listener>
-class PatchMessageListenerList
-{
+class PatchMessageListenerList {
 public:
     PatchMessageListenerList() = default;
     ~PatchMessageListenerList() { clear(); }
-    PatchMessageListenerList (const PatchMessageListenerList&) = delete;
-    PatchMessageListenerList& operator= (const PatchMessageListenerList&) = delete;
+    PatchMessageListenerList(const PatchMessageListenerList&) = delete;
+    PatchMessageListenerList& operator=(const PatchMessageListenerList&) = delete;
 
-    void add (Listener* listener)
+    void add(Listener* listener)
     {
-        if (listener != nullptr && ! contains (listener))
-            listeners.push_back (listener);
+        if (listener != nullptr && !contains(listener))
+            listeners.push_back(listener);
     }
 
-    void remove (Listener* listener)
+    void remove(Listener* listener)
     {
-        for (auto it = listeners.begin(); it != listeners.end(); ++it)
-        {
-            if (*it == listener)
-            {
-                listeners.erase (it);
+        for (auto it = listeners.begin(); it != listeners.end(); ++it) {
+            if (*it == listener) {
+                listeners.erase(it);
                 return;
             }
         }
@@ -42,7 +39,7 @@ public:
             *broadcastAlive = false;
     }
 
-    bool contains (Listener* listener) const
+    bool contains(Listener* listener) const
     {
         for (auto* l : listeners)
             if (l == listener)
@@ -50,9 +47,9 @@ public:
         return false;
     }
 
-    int size() const { return (int) listeners.size(); }
+    int size() const { return (int)listeners.size(); }
 
-    void broadcast (const patchrt::MessageEvent& event)
+    void broadcast(const patchrt::MessageEvent& event)
     {
         // The snapshot fixes who may be called; each is checked against the live list just
         // before its call, so a removal made by an earlier listener is respected.
@@ -62,8 +59,8 @@ public:
         broadcastAlive = &alive;
 
         for (auto it = snapshot.rbegin(); it != snapshot.rend() && alive; ++it)
-            if (contains (*it))
-                (*it)->handlePatchMessage (event);
+            if (contains(*it))
+                (*it)->handlePatchMessage(event);
 
         if (alive)
             broadcastAlive = outerAlive;

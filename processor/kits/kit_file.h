@@ -12,28 +12,27 @@
 // gives an empty one, which reads as a kit with no provider, no name, no samples and no groups. Children of "SAMPLES"
 // and "GROUPS" are found by their "id", whatever their element names. Kit files come from
 // users: nothing here trusts their content. Any thread; each object is used by one thread.
-class KitFile
-{
+class KitFile {
 public:
-    static KitFile parse (const juce::String& xmlText);
+    static KitFile parse(const juce::String& xmlText);
     // The raw bytes of a kit file: UTF-8, or UTF-16 with its byte-order mark.
-    static KitFile parse (const void* bytes, size_t size);
+    static KitFile parse(const void* bytes, size_t size);
     // A file that cannot be read parses as empty text.
-    static KitFile read (const juce::File& file);
+    static KitFile read(const juce::File& file);
 
     juce::String getProvider() const;
     juce::String getName() const;
 
     // The values of the "SAMPLE" whose "id" equals `sampleId` exactly, or nothing when the kit
     // has none. Each absent number counts as 1.
-    std::optional<KitSampleValues> findSample (const juce::String& sampleId) const;
+    std::optional<KitSampleValues> findSample(const juce::String& sampleId) const;
 
     // The group names by group number: a "GROUP" with "id" n lands at position n - 1 when that
     // position exists already, else at the end; ids below 1 are ignored.
     juce::StringArray getGroupNames() const;
 
 private:
-    explicit KitFile (juce::ValueTree content) : tree (std::move (content)) {}
+    explicit KitFile(juce::ValueTree content) : tree(std::move(content)) {}
 
     juce::ValueTree tree;
 };

@@ -28,53 +28,44 @@
 // yet. `requestKit` and `loadKit` return at once and tell the listeners on the calling thread (or,
 // for a request made before the scan ended, on the thread that ends it). Built and destroyed on
 // the thread that builds and destroys the processor; the core object must outlive the manager.
-class KitManager
-{
+class KitManager {
 public:
     // Told of every kit request, on the thread that made it; a listener that touches the user
     // interface moves that work to the message thread itself.
-    class Listener
-    {
+    class Listener {
     public:
         virtual ~Listener() = default;
-        virtual void kitChanged (const KitRecord& record) = 0;
+        virtual void kitChanged(const KitRecord& record) = 0;
     };
 
     class Worker;
 
     // Sends a list of numbers to the patch by message tag (the host adapter's list message).
-    using ListSender = std::function<void (patchrt::MessageTag, const juce::Array<float>&)>;
+    using ListSender = std::function<void(patchrt::MessageTag, const juce::Array<float>&)>;
 
-    enum LoadState
-    {
-        idle = 0,
-        loading = 1,
-        loaded = 2,
-        releasing = 3
-    };
+    enum LoadState { idle = 0, loading = 1, loaded = 2, releasing = 3 };
 
-    KitManager (patchrt::CoreObject& core, ListSender sendList);
+    KitManager(patchrt::CoreObject& core, ListSender sendList);
     ~KitManager();
-    KitManager (const KitManager&) = delete;
-    KitManager& operator= (const KitManager&) = delete;
+    KitManager(const KitManager&) = delete;
+    KitManager& operator=(const KitManager&) = delete;
 
     // A kit as a state names it: its provider and its kit file's name without extension.
-    struct KitName
-    {
+    struct KitName {
         juce::String provider;
         juce::String kitName;
     };
 
     // The first kit in scan order with exactly this provider and file name (without extension).
-    std::optional<KitRecord> findKit (const juce::String& provider, const juce::String& kitName);
+    std::optional<KitRecord> findKit(const juce::String& provider, const juce::String& kitName);
     // A copy of the record, or a record of empty strings for an index outside the library.
-    KitRecord getKit (int index);
+    KitRecord getKit(int index);
     int getNumKits();
 
     // Asks for a kit. A loaded kit is released from the engine first; a request made while a kit
     // loads is loaded right after it. A record that is not in the library cancels a pending request.
     // Asking for the kit that is loaded, its files unchanged since, keeps it playing as it is.
-    void loadKit (const KitRecord& record);
+    void loadKit(const KitRecord& record);
 
     // Asks for a kit by name, as a state or preset does, and remembers it as the kit to save until
     // the next such request, whether or not the library holds it (the instance's own default
@@ -82,7 +73,7 @@ public:
     // loadKit); otherwise the current kit stays. Before the scan has ended the request waits for
     // it without blocking the caller. True when it was found in a library already scanned. An
     // empty kit name asks for nothing.
-    bool requestKit (const juce::String& provider, const juce::String& kitName, bool remember = true);
+    bool requestKit(const juce::String& provider, const juce::String& kitName, bool remember = true);
     // The kit last asked for by name, or nothing when none was.
     std::optional<KitName> getRequestedKit() const;
 
@@ -90,17 +81,17 @@ public:
     // for a host that renders offline, which must not start a bounce before its sound is there.
     // Meanwhile the engine takes the kit changes queued for it, as a block would. Called on the
     // audio thread, only while the host renders offline; true when nothing is left to hand over.
-    bool waitForHandOver (int timeoutMs);
+    bool waitForHandOver(int timeoutMs);
 
     // The group names of a kit file, for the kit-group panel.
-    juce::StringArray readGroupNames (const KitRecord& record) const;
+    juce::StringArray readGroupNames(const KitRecord& record) const;
 
-    void addListener (Listener* listener);
-    void removeListener (Listener* listener);
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
 
     // Index of the kit whose samples were loaded last (0 before any), for the host state.
     int getCurrentIndex() const { return currentIndex.load(); }
-    LoadState getLoadState() const { return static_cast<LoadState> (loadState.load()); }
+    LoadState getLoadState() const { return static_cast<LoadState>(loadState.load()); }
     // Whether a requested kit waits for the worker (or is being loaded).
     bool isRequestPending() const { return requestedIndex.load() >= 0; }
     // Sample buffers the engine holds or has queued and not yet given back.
@@ -108,14 +99,14 @@ public:
 
 private:
     // Scans the library unless that was done; false when `shouldStop` ended the scan early.
-    bool ensureScanned (const std::function<bool()>& shouldStop = nullptr);
+    bool ensureScanned(const std::function<bool()>& shouldStop = nullptr);
     // The lookups and the request behind findKit and loadKit, on a library already scanned.
-    std::optional<KitRecord> findRecord (const juce::String& provider, const juce::String& kitName) const;
-    int indexOf (const KitRecord& record) const;
-    void loadScannedKit (const KitRecord& record);
-    bool isLoadedAndUnchanged (int index) const;
+    std::optional<KitRecord> findRecord(const juce::String& provider, const juce::String& kitName) const;
+    int indexOf(const KitRecord& record) const;
+    void loadScannedKit(const KitRecord& record);
+    bool isLoadedAndUnchanged(int index) const;
     void releaseAllExternalData();
-    void rememberLoadedKit (int index, std::optional<KitFingerprint> fingerprint);
+    void rememberLoadedKit(int index, std::optional<KitFingerprint> fingerprint);
 
     patchrt::CoreObject& core;
     ListSender sendList;
@@ -125,7 +116,7 @@ private:
     // Under `scanLock`: the list is complete; `scanned` follows once the requests that waited
     // for it are resolved.
     bool listPublished = false;
-    std::atomic<bool> scanned { false };
+    std::atomic<bool> scanned{false};
     // Guards the two below, and makes a request by name and the end of the scan one step each, so
     // requests resolve in the order they were made.
     mutable std::mutex requestLock;
@@ -137,9 +128,9 @@ private:
     mutable std::mutex loadedLock;
     int loadedKitIndex = -1;
     std::optional<KitFingerprint> loadedFingerprint;
-    std::atomic<int> currentIndex { 0 };
-    std::atomic<int> loadState { idle };
-    std::atomic<int> requestedIndex { -1 };
+    std::atomic<int> currentIndex{0};
+    std::atomic<int> loadState{idle};
+    std::atomic<int> requestedIndex{-1};
     // Keeps the releases of a kit change in the engine's queue ahead of the next kit's buffers.
     juce::CriticalSection handOverLock;
     juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners;

@@ -14,8 +14,7 @@
 // callback that went with it, which gives it back (frees the block) when the engine releases or
 // replaces it on the audio thread, or drops it unreleased when the engine itself is destroyed.
 // Either way the block is freed exactly once and the counter it was held in goes down by one.
-class KitSampleBuffer
-{
+class KitSampleBuffer {
 public:
     // A one-shot is seconds long; anything past ten minutes is not a kit sample, and reading it
     // would hold hundreds of megabytes per slot.
@@ -23,13 +22,12 @@ public:
     // The most samples one slot may hold whatever its header claims: ten minutes of stereo at
     // 192 kHz, so a file with an absurd rate or channel count cannot make the worker allocate
     // without bound.
-    static constexpr std::uint64_t kMaxTotalSamples = static_cast<std::uint64_t> (kMaxSeconds * 192000.0 * 2.0);
+    static constexpr std::uint64_t kMaxTotalSamples = static_cast<std::uint64_t>(kMaxSeconds * 192000.0 * 2.0);
     // The most decoded sample memory one kit may take, all its samples together: far beyond any
     // real kit, and a bound on what one instance can be made to hold.
-    static constexpr std::uint64_t kKitBudgetBytes = std::uint64_t { 1 } << 30;
+    static constexpr std::uint64_t kKitBudgetBytes = std::uint64_t{1} << 30;
 
-    struct ReadResult
-    {
+    struct ReadResult {
         std::unique_ptr<KitSampleBuffer> sample;
         WavSampleReader::Status status = WavSampleReader::Status::notWav;
     };
@@ -37,22 +35,22 @@ public:
     // Decodes the WAV file `file`, opened only when it is a regular file. No sample when it is
     // not one, cannot be opened or read, is not a WAV file the reader decodes, is too long, would
     // take more than `budgetBytes`, memory runs out or `shouldStop` turns true before a read.
-    static ReadResult read (const juce::File& file, const std::function<bool()>& shouldStop, std::uint64_t budgetBytes);
+    static ReadResult read(const juce::File& file, const std::function<bool()>& shouldStop, std::uint64_t budgetBytes);
     // The same from any source of bytes.
-    static ReadResult read (WavByteSource& source, const std::function<bool()>& shouldStop, std::uint64_t budgetBytes);
+    static ReadResult read(WavByteSource& source, const std::function<bool()>& shouldStop, std::uint64_t budgetBytes);
 
     ~KitSampleBuffer();
-    KitSampleBuffer (const KitSampleBuffer&) = delete;
-    KitSampleBuffer& operator= (const KitSampleBuffer&) = delete;
+    KitSampleBuffer(const KitSampleBuffer&) = delete;
+    KitSampleBuffer& operator=(const KitSampleBuffer&) = delete;
 
-    char* getData() const { return reinterpret_cast<char*> (data.get()); }
-    std::uint64_t getSizeInBytes() const { return static_cast<std::uint64_t> (channels) * frames * sizeof (float); }
+    char* getData() const { return reinterpret_cast<char*>(data.get()); }
+    std::uint64_t getSizeInBytes() const { return static_cast<std::uint64_t>(channels) * frames * sizeof(float); }
     int getNumChannels() const { return channels; }
     std::uint64_t getNumFrames() const { return frames; }
     double getSampleRate() const { return sampleRate; }
 
     // Counts this block in `held` until it is given back.
-    void holdIn (std::shared_ptr<std::atomic<int>> held);
+    void holdIn(std::shared_ptr<std::atomic<int>> held);
     // Frees the block and takes it out of its counter; later calls do nothing.
     void giveBack();
 
@@ -61,7 +59,7 @@ public:
     static int getNumBlocksAlive() { return blocksAlive.load(); }
 
 private:
-    explicit KitSampleBuffer (WavSampleReader::Samples decoded);
+    explicit KitSampleBuffer(WavSampleReader::Samples decoded);
 
     std::unique_ptr<float[]> data;
     int channels;
@@ -73,7 +71,7 @@ private:
 };
 
 // Lowers the kit budget until cleared, so that tests can go past it with small files.
-void overrideKitBudgetForTests (std::uint64_t budgetBytes);
+void overrideKitBudgetForTests(std::uint64_t budgetBytes);
 void clearKitBudgetOverrideForTests();
 // The budget in force: kKitBudgetBytes unless a test lowered it.
 std::uint64_t getKitBudgetBytes();

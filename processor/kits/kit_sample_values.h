@@ -5,8 +5,7 @@
 // in dB, the pan from -1 (left) to 1 (right) and the pitch offset in semitones.
 // The values reach the patch as the kit file states them; the patch bounds every kit list as it
 // arrives, so that is where a user's odd kit is made safe. Any thread.
-struct KitSampleValues
-{
+struct KitSampleValues {
     float group = 0.0f;
     float gain = 0.0f;
     float pan = 0.0f;
@@ -18,9 +17,9 @@ struct KitSampleValues
 
     // Values as a kit file states them: a value that is not a number takes the neutral one, every
     // other passes unchanged (beyond a float's range it becomes an infinity of its sign).
-    static KitSampleValues fromFile (double group, double gain, double pan, double pitch);
+    static KitSampleValues fromFile(double group, double gain, double pan, double pitch);
 
-    bool operator== (const KitSampleValues& other) const
+    bool operator==(const KitSampleValues& other) const
     {
         return group == other.group && gain == other.gain && pan == other.pan && pitch == other.pitch;
     }

@@ -7,22 +7,22 @@
 
 // Where the WAV reader takes its bytes from: a file on disk for the kit worker, memory for tests
 // and the fuzzer. The size is known up front, and every read the reader makes lies inside it.
-class WavByteSource
-{
+class WavByteSource {
 public:
     virtual ~WavByteSource() = default;
     virtual std::uint64_t getSize() const = 0;
     // Copies exactly `count` bytes from `position`; false when they cannot all be read.
-    virtual bool read (std::uint64_t position, void* destination, std::size_t count) = 0;
+    virtual bool read(std::uint64_t position, void* destination, std::size_t count) = 0;
 };
 
 // Bytes already in memory, not copied: they must outlive the source.
-class WavMemorySource : public WavByteSource
-{
+class WavMemorySource : public WavByteSource {
 public:
-    WavMemorySource (const void* data, std::size_t size) : bytes (static_cast<const unsigned char*> (data)), length (size) {}
+    WavMemorySource(const void* data, std::size_t size) : bytes(static_cast<const unsigned char*>(data)), length(size)
+    {
+    }
     std::uint64_t getSize() const override { return length; }
-    bool read (std::uint64_t position, void* destination, std::size_t count) override;
+    bool read(std::uint64_t position, void* destination, std::size_t count) override;
 
 private:
     const unsigned char* bytes;
@@ -45,18 +45,12 @@ private:
 // taken as they are; doubles are narrowed to float. A sample that is not finite, or a double
 // beyond the range of float, becomes 0: one of them would poison the filter of its group.
 // Any thread; nothing here is shared.
-class WavSampleReader
-{
+class WavSampleReader {
 public:
-    enum class Encoding
-    {
-        integer,
-        ieeeFloat
-    };
+    enum class Encoding { integer, ieeeFloat };
 
     // What the header says about the samples, with the frame count cut down to what the file holds.
-    struct Layout
-    {
+    struct Layout {
         Encoding encoding = Encoding::integer;
         int channels = 0;
         std::uint32_t sampleRate = 0;
@@ -64,12 +58,14 @@ public:
         std::uint64_t dataStart = 0;
         std::uint64_t frames = 0;
 
-        std::size_t bytesPerFrame() const { return static_cast<std::size_t> (channels) * static_cast<std::size_t> (bitsPerSample / 8); }
+        std::size_t bytesPerFrame() const
+        {
+            return static_cast<std::size_t>(channels) * static_cast<std::size_t>(bitsPerSample / 8);
+        }
     };
 
     // Bounds the caller puts on one sample before any memory is taken for it.
-    struct Limits
-    {
+    struct Limits {
         double maxSeconds = 0;
         // Channels times frames.
         std::uint64_t maxSamples = 0;
@@ -77,41 +73,39 @@ public:
         std::uint64_t maxBytes = 0;
     };
 
-    enum class Status
-    {
+    enum class Status {
         ok,
-        notWav,        // no RIFF/WAVE or RF64 structure with a usable "fmt " and "data"
-        unsupported,   // a well-formed file in an encoding the reader does not decode
-        tooLong,       // past Limits::maxSeconds or Limits::maxSamples
-        overBudget,    // past Limits::maxBytes
-        stopped,       // `shouldStop` turned true
-        readFailed,    // the source failed to deliver bytes it claims to hold
+        notWav,      // no RIFF/WAVE or RF64 structure with a usable "fmt " and "data"
+        unsupported, // a well-formed file in an encoding the reader does not decode
+        tooLong,     // past Limits::maxSeconds or Limits::maxSamples
+        overBudget,  // past Limits::maxBytes
+        stopped,     // `shouldStop` turned true
+        readFailed,  // the source failed to deliver bytes it claims to hold
         outOfMemory
     };
 
     // The decoded sample: channels × frames floats, interleaved frame by frame.
-    struct Samples
-    {
+    struct Samples {
         std::unique_ptr<float[]> data;
         int channels = 0;
         std::uint64_t frames = 0;
         double sampleRate = 0;
     };
 
-    WavSampleReader (WavByteSource& source, std::function<bool()> shouldStop);
+    WavSampleReader(WavByteSource& source, std::function<bool()> shouldStop);
 
     // Finds the format and the sample data.
-    Status readLayout (Layout& layout);
+    Status readLayout(Layout& layout);
     // Reads the layout, checks it against `limits`, then decodes every frame the file holds.
-    Status readSamples (const Limits& limits, Samples& samples);
+    Status readSamples(const Limits& limits, Samples& samples);
 
 private:
-    Status readFormat (std::uint64_t position, std::uint64_t length, Layout& layout);
-    Status decode (const Layout& layout, float* out);
+    Status readFormat(std::uint64_t position, std::uint64_t length, Layout& layout);
+    Status decode(const Layout& layout, float* out);
     // Reads from the source unless a stop was asked for; false when either stops it.
-    bool fetch (std::uint64_t position, void* destination, std::size_t count);
+    bool fetch(std::uint64_t position, void* destination, std::size_t count);
     // `otherwise`, unless the reason a read failed is a stop request.
-    Status failure (Status otherwise) const;
+    Status failure(Status otherwise) const;
 
     WavByteSource& source;
     std::function<bool()> shouldStop;

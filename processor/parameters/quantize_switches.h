@@ -18,18 +18,17 @@
 // is made at once; on any other thread (the audio thread during automation) only an atomic is
 // written, and a message-thread timer makes the choice: setting "Quantize" tells the host, which
 // the audio thread must never do.
-class QuantizeSwitches : private juce::Timer
-{
+class QuantizeSwitches : private juce::Timer {
 public:
     // How often the message thread looks for a switch turned on elsewhere.
     static constexpr int intervalMilliseconds = 10;
 
-    explicit QuantizeSwitches (juce::AudioProcessorValueTreeState& parameters);
+    explicit QuantizeSwitches(juce::AudioProcessorValueTreeState& parameters);
     ~QuantizeSwitches() override;
 
     // Any thread; neither locks nor allocates off the message thread. Ignores every parameter
     // that is not a switch, and a switch going to 0.
-    void switchChanged (const juce::String& parameterID, float newValue);
+    void switchChanged(const juce::String& parameterID, float newValue);
 
     // Message thread: makes the choice of a switch turned on elsewhere now, as the timer would.
     void applyPendingChoice();
@@ -38,11 +37,11 @@ public:
     // at the end, and only when `stateNamesQuantize` is false. A switch turned on elsewhere before
     // and not yet acted on is dropped; changes made meanwhile on other threads act as usual.
     void beginStateApply();
-    void endStateApply (bool stateNamesQuantize);
+    void endStateApply(bool stateNamesQuantize);
 
 private:
     void timerCallback() override;
-    void choose (int switchIndex);
+    void choose(int switchIndex);
     bool onMessageThread() const;
 
     juce::RangedAudioParameter* quantize = nullptr;
@@ -50,11 +49,11 @@ private:
     // selects, or a negative number when no choice carries its name.
     std::array<float, 8> choiceValues;
     // The switch last turned on away from the message thread, or -1.
-    std::atomic<int> pendingSwitch { -1 };
+    std::atomic<int> pendingSwitch{-1};
     // The thread applying a state, and the switch it last turned on meanwhile (-1: none).
-    std::atomic<juce::Thread::ThreadID> applyingThread { nullptr };
+    std::atomic<juce::Thread::ThreadID> applyingThread{nullptr};
     int heldSwitch = -1;
     // The message thread, known from construction and every timer call: comparing with it takes
     // no lock, where the framework's own message-thread check does.
-    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+    std::atomic<juce::Thread::ThreadID> messageThread{nullptr};
 };

@@ -18,30 +18,29 @@
 // runs on whichever thread changed a parameter and neither locks nor allocates.
 class CustomAudioProcessor : public PatchAudioProcessor,
                              public PresetUiController,
-                             public juce::AudioProcessorValueTreeState::Listener
-{
+                             public juce::AudioProcessorValueTreeState::Listener {
 public:
-    explicit CustomAudioProcessor (const nlohmann::json& description);
+    explicit CustomAudioProcessor(const nlohmann::json& description);
     ~CustomAudioProcessor() override;
 
-    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock(juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     juce::AudioProcessorEditor* createEditor() override;
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
 
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
 
     juce::ValueTree captureState() override;
-    void applyState (const juce::ValueTree& state) override;
+    void applyState(const juce::ValueTree& state) override;
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
 
     // The longest an offline block waits for a requested kit to be handed to the engine.
     static constexpr int offlineKitWaitMs = 10000;
@@ -56,19 +55,19 @@ public:
     QuantizeSwitches& getQuantizeSwitches() noexcept { return quantizeSwitches; }
 
 private:
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (patchrt::CoreObject& core);
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(patchrt::CoreObject& core);
     void updateHostPlaying();
     void waitForKitWhenOffline();
     // Every parameter but the performance ones, by the ids of the tree's children at the time.
     template <typename Visit>
-    void forEachListenedParameter (Visit&& visit);
+    void forEachListenedParameter(Visit&& visit);
 
     juce::AudioProcessorValueTreeState parameters;
     juce::UndoManager undoManager;
     KitManager kitManager;
-    std::atomic<bool> hostPlaying { false };
+    std::atomic<bool> hostPlaying{false};
     juce::SharedResourcePointer<PluginSettings> settings;
-    QuantizeSwitches quantizeSwitches { parameters };
+    QuantizeSwitches quantizeSwitches{parameters};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomAudioProcessor)
 };

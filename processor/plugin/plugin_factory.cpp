@@ -5,5 +5,5 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     const nlohmann::json description = patcherDescription;
-    return new CustomAudioProcessor (description);
+    return new CustomAudioProcessor(description);
 }

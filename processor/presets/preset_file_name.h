@@ -7,4 +7,4 @@
 // ".."), no character or device name that Windows refuses, no trailing dot or space (which
 // Windows drops, so the file would land under another name), and short enough for one file name
 // once the extension is added. The empty name is allowed (it gives the file ".preset").
-bool isPlainPresetName (const juce::String& name, const juce::String& extension);
+bool isPlainPresetName(const juce::String& name, const juce::String& extension);

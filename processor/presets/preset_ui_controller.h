@@ -19,15 +19,13 @@
 // a thread of the host's choosing (the current preset is guarded for that).
 //
 // Capturing and applying a state are the owner's business (the processor derives from this).
-class PresetUiController : public juce::ActionBroadcaster,
-                           private juce::Timer
-{
+class PresetUiController : public juce::ActionBroadcaster, private juce::Timer {
 public:
-    PresetUiController (juce::File userFolder, juce::File factoryFolder, juce::String extension);
+    PresetUiController(juce::File userFolder, juce::File factoryFolder, juce::String extension);
     ~PresetUiController() override;
 
     virtual juce::ValueTree captureState() = 0;
-    virtual void applyState (const juce::ValueTree& state) = 0;
+    virtual void applyState(const juce::ValueTree& state) = 0;
 
     const juce::File& getUserFolder() const noexcept { return userFolder; }
     const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }
@@ -39,7 +37,7 @@ public:
 
     // Every preset file at any depth below `folder` (extension compared exactly), sorted by full
     // path ignoring case.
-    juce::Array<juce::File> listPresets (const juce::File& folder) const;
+    juce::Array<juce::File> listPresets(const juce::File& folder) const;
 
     // The presets around the current one in its root folder, wrapping round; without a current
     // preset, the last and the first. An empty File when the folder holds none. Neither selects.
@@ -48,11 +46,11 @@ public:
 
     // Writes the current state to `target`, replacing it in one rename. False when it could not
     // be written; the old file is then as it was. Selects nothing.
-    bool savePreset (const juce::File& target);
+    bool savePreset(const juce::File& target);
 
     // The user-folder file for a typed name (the name plus the extension), or nothing when the
     // name cannot be a file name there as it stands (see isPlainPresetName).
-    std::optional<juce::File> getUserPresetFile (const juce::String& name) const;
+    std::optional<juce::File> getUserPresetFile(const juce::String& name) const;
 
     bool isDirty() const noexcept { return dirty.load(); }
     void markDirty();
@@ -60,7 +58,7 @@ public:
     // Applies an existing preset file and makes it current; anything else (an empty path, a
     // missing file, a folder) clears the current preset. Either way the parameters count as
     // unmodified afterwards and "selected-preset" is sent.
-    void selectPreset (const juce::File& file);
+    void selectPreset(const juce::File& file);
 
     std::optional<juce::File> getCurrentPreset() const;
 
@@ -70,8 +68,7 @@ public:
     void restoreSnapshot();
 
 private:
-    struct Snapshot
-    {
+    struct Snapshot {
         bool dirty = false;
         std::optional<juce::File> preset;
         juce::ValueTree state;
@@ -79,16 +76,16 @@ private:
 
     void timerCallback() override;
     void announcePendingDirty();
-    juce::File presetAround (int step) const;
-    void setCurrentPreset (std::optional<juce::File> preset);
+    juce::File presetAround(int step) const;
+    void setCurrentPreset(std::optional<juce::File> preset);
 
     const juce::File userFolder, factoryFolder;
     const juce::String extension;
     mutable std::mutex currentPresetLock;
     std::optional<juce::File> currentPreset;
-    std::atomic<bool> dirty { false };
-    std::atomic<bool> dirtyToAnnounce { false };
+    std::atomic<bool> dirty{false};
+    std::atomic<bool> dirtyToAnnounce{false};
     std::optional<Snapshot> snapshot;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetUiController)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetUiController)
 };

@@ -5,39 +5,36 @@
 #include "processor/state/decimal_number.h"
 #include "processor/state/tree_text.h"
 
-namespace
-{
-const juce::Identifier settingsType { "SETTINGS" };
-const juce::Identifier midiNotesKey { "midiNotes" };
+namespace {
+const juce::Identifier settingsType{"SETTINGS"};
+const juce::Identifier midiNotesKey{"midiNotes"};
 const char* const defaultMidiNotes = "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27";
 
 // Copies a regular file, opened without ever waiting; false, with no copy left, when it is not one
 // or any step fails.
-bool copyRegularFile (const juce::File& source, const juce::File& target)
+bool copyRegularFile(const juce::File& source, const juce::File& target)
 {
-    const auto in = ReadOnlyFile::openRegular (source);
+    const auto in = ReadOnlyFile::openRegular(source);
     if (in == nullptr)
         return false;
 
     bool copied = false;
     {
-        juce::FileOutputStream out (target);
-        if (out.openedOk())
-        {
-            juce::HeapBlock<char> buffer (1 << 16);
+        juce::FileOutputStream out(target);
+        if (out.openedOk()) {
+            juce::HeapBlock<char> buffer(1 << 16);
             std::uint64_t position = 0;
             copied = true;
-            while (copied && position < in->getSize())
-            {
-                const auto read = in->readAt (position, buffer.get(), 1 << 16);
-                copied = read > 0 && out.write (buffer.get(), static_cast<size_t> (read));
-                position += static_cast<std::uint64_t> (juce::jmax<std::int64_t> (read, 0));
+            while (copied && position < in->getSize()) {
+                const auto read = in->readAt(position, buffer.get(), 1 << 16);
+                copied = read > 0 && out.write(buffer.get(), static_cast<size_t>(read));
+                position += static_cast<std::uint64_t>(juce::jmax<std::int64_t>(read, 0));
             }
             out.flush();
             copied = copied && out.getStatus().wasOk();
         }
     }
-    if (! copied)
+    if (!copied)
         target.deleteFile();
     return copied;
 }
@@ -46,8 +43,8 @@ bool copyRegularFile (const juce::File& source, const juce::File& target)
 PluginSettings::PluginSettings()
 {
     const auto file = getSettingsFile();
-    loadedFileWasUnreadable = fileHoldsNoReadableTree (file);
-    tree = readSettings (file);
+    loadedFileWasUnreadable = fileHoldsNoReadableTree(file);
+    tree = readSettings(file);
 }
 
 PluginSettings::~PluginSettings()
@@ -62,7 +59,7 @@ juce::ValueTree& PluginSettings::getTree()
 
 juce::Array<float> PluginSettings::getMidiNotes() const
 {
-    return parseMidiNotes (tree[midiNotesKey].toString());
+    return parseMidiNotes(tree[midiNotesKey].toString());
 }
 
 bool PluginSettings::save()
@@ -71,51 +68,51 @@ bool PluginSettings::save()
 
     // Defaults written over a file we could not read would lose whatever the user had in it. A
     // FIFO or a device in its place holds nothing to keep, and opening it to copy it would wait.
-    if (loadedFileWasUnreadable && fileHoldsNoReadableTree (file) && ! ReadOnlyFile::namesSpecialFile (file))
-        if (! copyRegularFile (file, getUnreadableCopyFile (file)))
+    if (loadedFileWasUnreadable && fileHoldsNoReadableTree(file) && !ReadOnlyFile::namesSpecialFile(file))
+        if (!copyRegularFile(file, getUnreadableCopyFile(file)))
             return false;
     loadedFileWasUnreadable = false;
 
-    return writeTreeFile (tree, file);
+    return writeTreeFile(tree, file);
 }
 
 juce::File PluginSettings::getSettingsFile()
 {
-    return getUserDataFolder().getChildFile ("settings.xml");
+    return getUserDataFolder().getChildFile("settings.xml");
 }
 
-juce::File PluginSettings::getUnreadableCopyFile (const juce::File& settingsFile)
+juce::File PluginSettings::getUnreadableCopyFile(const juce::File& settingsFile)
 {
-    auto copy = settingsFile.getSiblingFile ("settings (unreadable).xml");
+    auto copy = settingsFile.getSiblingFile("settings (unreadable).xml");
     for (int number = 2; copy.exists(); ++number)
-        copy = settingsFile.getSiblingFile ("settings (unreadable " + juce::String (number) + ").xml");
+        copy = settingsFile.getSiblingFile("settings (unreadable " + juce::String(number) + ").xml");
     return copy;
 }
 
-juce::ValueTree PluginSettings::readSettings (const juce::File& file)
+juce::ValueTree PluginSettings::readSettings(const juce::File& file)
 {
-    return withDefaults (readTreeFile (file));
+    return withDefaults(readTreeFile(file));
 }
 
-juce::ValueTree PluginSettings::withDefaults (juce::ValueTree settings)
+juce::ValueTree PluginSettings::withDefaults(juce::ValueTree settings)
 {
-    if (! settings.isValid())
-        settings = juce::ValueTree (settingsType);
-    if (! settings.hasProperty (midiNotesKey))
-        settings.setProperty (midiNotesKey, defaultMidiNotes, nullptr);
+    if (!settings.isValid())
+        settings = juce::ValueTree(settingsType);
+    if (!settings.hasProperty(midiNotesKey))
+        settings.setProperty(midiNotesKey, defaultMidiNotes, nullptr);
     return settings;
 }
 
-juce::Array<float> PluginSettings::parseMidiNotes (const juce::String& text)
+juce::Array<float> PluginSettings::parseMidiNotes(const juce::String& text)
 {
     // Runs of separators count as one, so a hand-edited map with a double space or a final line
     // break does not gain a note that shifts every later one.
     juce::StringArray tokens;
-    tokens.addTokens (text, " \t\r\n", "\"");
-    tokens.removeEmptyStrings (false);
+    tokens.addTokens(text, " \t\r\n", "\"");
+    tokens.removeEmptyStrings(false);
 
     juce::Array<float> notes;
     for (const auto& token : tokens)
-        notes.add (toFloatSaturating (leadingDecimalValue (token.unquoted())));
+        notes.add(toFloatSaturating(leadingDecimalValue(token.unquoted())));
     return notes;
 }

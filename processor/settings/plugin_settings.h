@@ -7,8 +7,7 @@
 // first share reads "settings.xml" in the user data folder, the last release writes it back.
 // Shares may be taken and released on any thread (the pointer's spin lock guards them); the tree
 // itself belongs to the message thread.
-class PluginSettings
-{
+class PluginSettings {
 public:
     PluginSettings();
     ~PluginSettings();
@@ -29,23 +28,23 @@ public:
 
     // Where an unreadable settings file is kept before it is written over: the first free name
     // of "settings (unreadable).xml", "settings (unreadable 2).xml", ... beside it.
-    static juce::File getUnreadableCopyFile (const juce::File& settingsFile);
+    static juce::File getUnreadableCopyFile(const juce::File& settingsFile);
 
     // The tree a settings file gives: its content, or the default tree when it is missing or
     // unreadable, with the default "midiNotes" added when it has none.
-    static juce::ValueTree readSettings (const juce::File& file);
+    static juce::ValueTree readSettings(const juce::File& file);
 
     // A tree read from a settings file completed as readSettings completes it: the default tree
     // for an invalid one, the default "midiNotes" added when absent.
-    static juce::ValueTree withDefaults (juce::ValueTree settings);
+    static juce::ValueTree withDefaults(juce::ValueTree settings);
 
     // The numbers in a note-map text: tokens split at spaces, tabs, carriage returns and line
     // feeds (double quotes keep a token together), each worth its leading number or 0.
-    static juce::Array<float> parseMidiNotes (const juce::String& text);
+    static juce::Array<float> parseMidiNotes(const juce::String& text);
 
 private:
     juce::ValueTree tree;
     bool loadedFileWasUnreadable = false;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettings)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginSettings)
 };

@@ -10,16 +10,16 @@
 
 // The value of a text that is a decimal number and nothing else (optional sign, digits, optional
 // fraction, optional exponent), when it is finite; nothing otherwise.
-std::optional<double> readDecimalNumber (const juce::String& text);
+std::optional<double> readDecimalNumber(const juce::String& text);
 
 // The value of the number a text starts with (after white space), 0 when it starts with none.
 // Exponents beyond any double saturate to infinity or zero.
-double leadingDecimalValue (const juce::String& text);
+double leadingDecimalValue(const juce::String& text);
 
 // The whole number a text starts with (after white space: a sign and digits, as the framework
 // reads an integer), held at plus or minus the largest int instead of wrapping; 0 when it starts
 // with none.
-int leadingWholeNumber (const juce::String& text);
+int leadingWholeNumber(const juce::String& text);
 
 // A value brought into float's range (an infinity or NaN stays as it is).
-float toFloatSaturating (double value);
+float toFloatSaturating(double value);

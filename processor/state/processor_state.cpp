@@ -4,55 +4,53 @@
 #include "processor/constants/ids.h"
 #include "processor/state/decimal_number.h"
 
-namespace
-{
+namespace {
 // The parameter tree connects a parameter to every child of the root that names it by "id",
 // whatever the child's type, and the last such child sets the value; so every one of them is held
 // to the rules, not only those called "PARAM".
-bool isParameterEntry (const juce::ValueTree& child)
+bool isParameterEntry(const juce::ValueTree& child)
 {
-    return child.hasProperty (Ids::id);
+    return child.hasProperty(Ids::id);
 }
 
-bool namesEntry (const juce::ValueTree& tree, const juce::String& id)
+bool namesEntry(const juce::ValueTree& tree, const juce::String& id)
 {
     for (const auto& child : tree)
-        if (isParameterEntry (child) && child[Ids::id].toString() == id)
+        if (isParameterEntry(child) && child[Ids::id].toString() == id)
             return true;
     return false;
 }
 
-float currentValue (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
+float currentValue(juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
 {
-    return parameters.getRawParameterValue (id)->load();
+    return parameters.getRawParameterValue(id)->load();
 }
 
 // Brings every value the state sets into its parameter's range; false when one is not a number
 // (a comma decimal point is not a number here, as in every file we write).
-bool constrainValues (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& copy)
+bool constrainValues(juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& copy)
 {
-    for (auto child : copy)
-    {
-        if (! isParameterEntry (child) || ! child.hasProperty (Ids::value))
+    for (auto child : copy) {
+        if (!isParameterEntry(child) || !child.hasProperty(Ids::value))
             continue;
-        auto* parameter = parameters.getParameter (child[Ids::id].toString());
+        auto* parameter = parameters.getParameter(child[Ids::id].toString());
         if (parameter == nullptr)
             continue; // sets nothing, so it may hold anything
 
-        const auto number = readDecimalNumber (child[Ids::value].toString());
-        if (! number.has_value())
+        const auto number = readDecimalNumber(child[Ids::value].toString());
+        if (!number.has_value())
             return false;
 
         // Stored as the number itself, so the tree never reads the text again.
-        const auto value = toFloatSaturating (*number);
-        const auto legal = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
-        child.setProperty (Ids::value, legal == value ? *number : (double) legal, nullptr);
+        const auto value = toFloatSaturating(*number);
+        const auto legal = parameter->convertFrom0to1(parameter->convertTo0to1(value));
+        child.setProperty(Ids::value, legal == value ? *number : (double)legal, nullptr);
     }
     return true;
 }
 } // namespace
 
-bool isPerformanceParameter (const juce::String& parameterID)
+bool isPerformanceParameter(const juce::String& parameterID)
 {
     for (const auto* performance : Ids::performanceParameters)
         if (parameterID == performance->toString())
@@ -60,104 +58,96 @@ bool isPerformanceParameter (const juce::String& parameterID)
     return false;
 }
 
-juce::String kitNameOfFile (const juce::File& kitFile)
+juce::String kitNameOfFile(const juce::File& kitFile)
 {
     const auto name = kitFile.getFileName();
-    const auto dot = name.lastIndexOfChar ('.');
-    return dot >= 0 ? name.substring (0, dot) : name;
+    const auto dot = name.lastIndexOfChar('.');
+    return dot >= 0 ? name.substring(0, dot) : name;
 }
 
-juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& parameters,
-                                       const juce::String& kitProvider,
-                                       const juce::File& kitFile)
+juce::ValueTree captureProcessorState(juce::AudioProcessorValueTreeState& parameters, const juce::String& kitProvider,
+                                      const juce::File& kitFile)
 {
-    return captureProcessorState (parameters, kitProvider, kitNameOfFile (kitFile));
+    return captureProcessorState(parameters, kitProvider, kitNameOfFile(kitFile));
 }
 
-juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& parameters,
-                                       const juce::String& kitProvider,
-                                       const juce::String& kitName)
+juce::ValueTree captureProcessorState(juce::AudioProcessorValueTreeState& parameters, const juce::String& kitProvider,
+                                      const juce::String& kitName)
 {
     auto copy = parameters.copyState();
-    copy.setProperty (Ids::provider, kitProvider, nullptr);
-    copy.setProperty (Ids::kit, kitName, nullptr);
+    copy.setProperty(Ids::provider, kitProvider, nullptr);
+    copy.setProperty(Ids::kit, kitName, nullptr);
 
     for (int i = copy.getNumChildren(); --i >= 0;)
-        if (isPerformanceParameter (copy.getChild (i)[Ids::id].toString()))
-            copy.removeChild (i, nullptr);
+        if (isPerformanceParameter(copy.getChild(i)[Ids::id].toString()))
+            copy.removeChild(i, nullptr);
     return copy;
 }
 
-bool applyProcessorState (juce::AudioProcessorValueTreeState& parameters,
-                          juce::UndoManager& undoManager,
-                          const juce::ValueTree& state,
-                          const KitRequest& requestKit)
+bool applyProcessorState(juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManager,
+                         const juce::ValueTree& state, const KitRequest& requestKit)
 {
     // Replacing the tree with an invalid one would detach every parameter from it, and each later
     // capture would come out empty.
-    if (! state.isValid())
+    if (!state.isValid())
         return false;
 
     auto copy = state.createCopy();
-    if (! constrainValues (parameters, copy))
+    if (!constrainValues(parameters, copy))
         return false;
 
     if (requestKit != nullptr)
-        requestKit (state.hasProperty (Ids::provider) ? state[Ids::provider].toString() : DefaultKit::provider,
-                    state[Ids::kit].toString());
+        requestKit(state.hasProperty(Ids::provider) ? state[Ids::provider].toString() : DefaultKit::provider,
+                   state[Ids::kit].toString());
 
-    for (const auto* performance : Ids::performanceParameters)
-    {
+    for (const auto* performance : Ids::performanceParameters) {
         const auto id = performance->toString();
-        if (parameters.getParameter (id) == nullptr)
+        if (parameters.getParameter(id) == nullptr)
             continue;
-        const auto value = currentValue (parameters, id);
+        const auto value = currentValue(parameters, id);
         bool found = false;
-        for (auto child : copy)
-        {
-            if (isParameterEntry (child) && child[Ids::id].toString() == id)
-            {
-                child.setProperty (Ids::value, value, nullptr);
+        for (auto child : copy) {
+            if (isParameterEntry(child) && child[Ids::id].toString() == id) {
+                child.setProperty(Ids::value, value, nullptr);
                 found = true;
             }
         }
-        if (! found)
-            copy.appendChild (juce::ValueTree (Ids::PARAM, { { Ids::id, id }, { Ids::value, value } }), nullptr);
+        if (!found)
+            copy.appendChild(juce::ValueTree(Ids::PARAM, {{Ids::id, id}, {Ids::value, value}}), nullptr);
     }
 
     // The value a parameter takes comes from the last entry naming it. When that entry is not a
     // "PARAM", the parameter would stay tied to it and later captures would store the parameter
     // under that other name; a "PARAM" with the same content placed after it keeps the format.
-    for (auto* p : parameters.processor.getParameters())
-    {
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr || parameters.getParameter (ranged->paramID) != ranged)
+    for (auto* p : parameters.processor.getParameters()) {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
+        if (ranged == nullptr || parameters.getParameter(ranged->paramID) != ranged)
             continue;
         juce::ValueTree last;
         for (const auto& child : copy)
-            if (isParameterEntry (child) && child[Ids::id].toString() == ranged->paramID)
+            if (isParameterEntry(child) && child[Ids::id].toString() == ranged->paramID)
                 last = child;
-        if (! last.isValid() || last.hasType (Ids::PARAM))
+        if (!last.isValid() || last.hasType(Ids::PARAM))
             continue;
-        juce::ValueTree entry (Ids::PARAM, { { Ids::id, ranged->paramID } });
-        if (last.hasProperty (Ids::value))
-            entry.setProperty (Ids::value, last[Ids::value], nullptr);
-        copy.appendChild (entry, nullptr);
+        juce::ValueTree entry(Ids::PARAM, {{Ids::id, ranged->paramID}});
+        if (last.hasProperty(Ids::value))
+            entry.setProperty(Ids::value, last[Ids::value], nullptr);
+        copy.appendChild(entry, nullptr);
     }
 
     // The tree would give a parameter it does not name its default; a state that leaves a
     // parameter out means to leave it alone.
-    for (auto* p : parameters.processor.getParameters())
-    {
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr || parameters.getParameter (ranged->paramID) != ranged || namesEntry (copy, ranged->paramID))
+    for (auto* p : parameters.processor.getParameters()) {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
+        if (ranged == nullptr || parameters.getParameter(ranged->paramID) != ranged ||
+            namesEntry(copy, ranged->paramID))
             continue;
-        copy.appendChild (juce::ValueTree (Ids::PARAM, { { Ids::id, ranged->paramID },
-                                                         { Ids::value, currentValue (parameters, ranged->paramID) } }),
-                          nullptr);
+        copy.appendChild(juce::ValueTree(Ids::PARAM, {{Ids::id, ranged->paramID},
+                                                      {Ids::value, currentValue(parameters, ranged->paramID)}}),
+                         nullptr);
     }
 
-    parameters.replaceState (copy);
+    parameters.replaceState(copy);
     undoManager.clearUndoHistory();
     return true;
 }

@@ -10,30 +10,26 @@
 
 // Asks for the kit a state names (its provider and its kit name, the kit file's name without
 // folder and extension); answers whether the library holds it. The kit loads in the background.
-using KitRequest = std::function<bool (const juce::String& provider, const juce::String& kitName)>;
+using KitRequest = std::function<bool(const juce::String& provider, const juce::String& kitName)>;
 
 // A copy of the parameter tree with the performance controls ("Fader", "Looper Enable",
 // "Looper Bars") left out, naming the kit that is loaded by its provider and file.
-juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& parameters,
-                                       const juce::String& kitProvider,
-                                       const juce::File& kitFile);
+juce::ValueTree captureProcessorState(juce::AudioProcessorValueTreeState& parameters, const juce::String& kitProvider,
+                                      const juce::File& kitFile);
 // The same, naming the kit by its kit name (its file's name without folder and extension).
-juce::ValueTree captureProcessorState (juce::AudioProcessorValueTreeState& parameters,
-                                       const juce::String& kitProvider,
-                                       const juce::String& kitName);
+juce::ValueTree captureProcessorState(juce::AudioProcessorValueTreeState& parameters, const juce::String& kitProvider,
+                                      const juce::String& kitName);
 
 // Applies a captured state: asks for its kit, sets every parameter it names, keeps every
 // parameter it does not name and the performance controls at their current values, and clears
 // the undo history. A state that cannot be trusted (invalid, or a parameter value that is not a
 // number) changes nothing at all; an out-of-range value is constrained to its parameter's range.
 // Returns whether the state was applied.
-bool applyProcessorState (juce::AudioProcessorValueTreeState& parameters,
-                          juce::UndoManager& undoManager,
-                          const juce::ValueTree& state,
-                          const KitRequest& requestKit);
+bool applyProcessorState(juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManager,
+                         const juce::ValueTree& state, const KitRequest& requestKit);
 
 // Whether a parameter is one of the performance controls (`Ids::performanceParameters`).
-bool isPerformanceParameter (const juce::String& parameterID);
+bool isPerformanceParameter(const juce::String& parameterID);
 
 // The name a kit file is known by in a state: the file name up to its last dot.
-juce::String kitNameOfFile (const juce::File& kitFile);
+juce::String kitNameOfFile(const juce::File& kitFile);

@@ -2,36 +2,36 @@
 
 #include "processor/state/tree_text.h"
 
-juce::MemoryBlock stateToBlob (const juce::ValueTree& state)
+juce::MemoryBlock stateToBlob(const juce::ValueTree& state)
 {
-    const auto text = treeToXmlText (state);
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    const auto text = treeToXmlText(state);
+    return {text.toRawUTF8(), text.getNumBytesAsUTF8()};
 }
 
-juce::ValueTree stateFromBlob (const juce::MemoryBlock& blob)
+juce::ValueTree stateFromBlob(const juce::MemoryBlock& blob)
 {
-    return stateFromBlob (blob.getData(), blob.getSize());
+    return stateFromBlob(blob.getData(), blob.getSize());
 }
 
-juce::ValueTree stateFromBlob (const void* data, size_t size)
+juce::ValueTree stateFromBlob(const void* data, size_t size)
 {
-    return treeFromXmlBytes (data, size);
+    return treeFromXmlBytes(data, size);
 }
 
-juce::ValueTree readStateFile (const juce::File& file)
+juce::ValueTree readStateFile(const juce::File& file)
 {
-    return readTreeFile (file);
+    return readTreeFile(file);
 }
 
-bool writeStateFile (const juce::ValueTree& state, const juce::File& target)
+bool writeStateFile(const juce::ValueTree& state, const juce::File& target)
 {
-    return writeTreeFile (state, target);
+    return writeTreeFile(state, target);
 }
 
-juce::File writeStateToPresetFile (const juce::ValueTree& state)
+juce::File writeStateToPresetFile(const juce::ValueTree& state)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto file = folder.getNonexistentChildFile ("temp_" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()),
-                                                      ".preset", false);
-    return writeTreeFile (state, file) ? file : juce::File();
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    const auto file = folder.getNonexistentChildFile(
+        "temp_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt()), ".preset", false);
+    return writeTreeFile(state, file) ? file : juce::File();
 }

@@ -17,7 +17,7 @@ inline constexpr int maxTreeTextElements = 512;
 
 // The text form: XML declaration, an empty line, two-space indentation, attributes wrapped after
 // 60 columns, "\r\n" line ends. An invalid tree gives an empty string.
-juce::String treeToXmlText (const juce::ValueTree& tree);
+juce::String treeToXmlText(const juce::ValueTree& tree);
 
 // Every reader takes UTF-8 text, with or without a byte-order mark, and UTF-16 text in either
 // byte order that opens with its mark: the plug-in writes its own files without a mark, but text
@@ -26,25 +26,21 @@ juce::String treeToXmlText (const juce::ValueTree& tree);
 // `handWritten`: files that people and other tools write (kit files) may hold processing
 // instructions anywhere; they are dropped wherever they stand.
 // Every bound above holds for both.
-enum class TreeTextRules
-{
-    ownFiles,
-    handWritten
-};
+enum class TreeTextRules { ownFiles, handWritten };
 
 // The tree in XML text, or an invalid tree when the bytes are not valid UTF-8 (after a UTF-16
 // text is converted), do not parse as XML, or exceed the bounds above.
-juce::ValueTree treeFromXmlBytes (const void* data, size_t size, TreeTextRules rules = TreeTextRules::ownFiles);
+juce::ValueTree treeFromXmlBytes(const void* data, size_t size, TreeTextRules rules = TreeTextRules::ownFiles);
 
 // The tree in a file, read as treeFromXmlBytes reads; invalid when the file is missing,
 // unreadable or out of bounds (checked before it is read).
-juce::ValueTree readTreeFile (const juce::File& file, TreeTextRules rules = TreeTextRules::ownFiles);
+juce::ValueTree readTreeFile(const juce::File& file, TreeTextRules rules = TreeTextRules::ownFiles);
 
 // Whether the file exists but holds no readable tree: what a reader would throw away.
-bool fileHoldsNoReadableTree (const juce::File& file);
+bool fileHoldsNoReadableTree(const juce::File& file);
 
 // Writes the text form to `target` through a temporary file beside it that then takes its place
 // in one rename (platform/file_replacement.h), so a reader or a second writer at the same moment
 // finds the old file or the new one, whole. Returns false, with `target` untouched and no
 // temporary file left behind, when any step fails.
-bool writeTreeFile (const juce::ValueTree& tree, const juce::File& target);
+bool writeTreeFile(const juce::ValueTree& tree, const juce::File& target);

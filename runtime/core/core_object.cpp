@@ -78,8 +78,7 @@ void CoreObject::setParameterValue(ParameterIndex index, ParameterValue value, M
     parameterInterface_->setParameterValue(index, value, time);
 }
 
-void CoreObject::setParameterValueNormalized(ParameterIndex index, ParameterValue normalizedValue,
-                                             MillisecondTime time)
+void CoreObject::setParameterValueNormalized(ParameterIndex index, ParameterValue normalizedValue, MillisecondTime time)
 {
     parameterInterface_->setParameterValueNormalized(index, normalizedValue, time);
 }
@@ -150,8 +149,7 @@ bool CoreObject::prepareToProcess(number sampleRate, Index maxBlockSize)
 // ---- Blocks ----
 
 void CoreObject::process(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
-                         Index frameCount, const std::vector<MidiEvent>* midiInput,
-                         std::vector<MidiEvent>* midiOutput)
+                         Index frameCount, const std::vector<MidiEvent>* midiInput, std::vector<MidiEvent>* midiOutput)
 {
     // A block must never throw into the host: whatever went wrong, it is silence.
     try {
@@ -161,8 +159,8 @@ void CoreObject::process(ConstSampleArray audioInput, Index numInputs, SampleArr
     }
 }
 
-void CoreObject::processSlices(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput,
-                               Index numOutputs, Index frameCount, const std::vector<MidiEvent>* midiInput,
+void CoreObject::processSlices(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
+                               Index frameCount, const std::vector<MidiEvent>* midiInput,
                                std::vector<MidiEvent>* midiOutput)
 {
     // Not asked of the patch: another thread may be replacing it right now, and only
@@ -205,9 +203,8 @@ void CoreObject::processSlices(ConstSampleArray audioInput, Index numInputs, Sam
     }
 }
 
-void CoreObject::process(const float* const* audioInput, Index numInputs, float* const* audioOutput,
-                         Index numOutputs, Index frameCount, const std::vector<MidiEvent>* midiInput,
-                         std::vector<MidiEvent>* midiOutput)
+void CoreObject::process(const float* const* audioInput, Index numInputs, float* const* audioOutput, Index numOutputs,
+                         Index frameCount, const std::vector<MidiEvent>* midiInput, std::vector<MidiEvent>* midiOutput)
 {
     if (audioInput == nullptr)
         numInputs = 0;
@@ -244,8 +241,8 @@ void CoreObject::processFloatChunk(const float* const* audioInput, Index numInpu
     }
     // Every output channel is written: by the engine, or with silence when the block is
     // skipped or fails.
-    process(inputScratch_.pointers.data(), numInputs, outputScratch_.pointers.data(), numOutputs, frameCount,
-            midiInput, midiOutput);
+    process(inputScratch_.pointers.data(), numInputs, outputScratch_.pointers.data(), numOutputs, frameCount, midiInput,
+            midiOutput);
 
     for (Index channel = 0; channel < numOutputs; ++channel) {
         if (audioOutput[channel] == nullptr)

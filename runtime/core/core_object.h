@@ -103,10 +103,9 @@ private:
     };
 
     void processSlices(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
-                       Index frameCount, const std::vector<MidiEvent>* midiInput,
-                       std::vector<MidiEvent>* midiOutput);
-    void processFloatChunk(const float* const* audioInput, Index numInputs, float* const* audioOutput,
-                           Index numOutputs, Index offset, Index frameCount, const std::vector<MidiEvent>* midiInput,
+                       Index frameCount, const std::vector<MidiEvent>* midiInput, std::vector<MidiEvent>* midiOutput);
+    void processFloatChunk(const float* const* audioInput, Index numInputs, float* const* audioOutput, Index numOutputs,
+                           Index offset, Index frameCount, const std::vector<MidiEvent>* midiInput,
                            std::vector<MidiEvent>* midiOutput);
 
     std::unique_ptr<Engine> engine_;

@@ -17,7 +17,7 @@ union ConsoleStorage {
 
 ConsoleStorage consoleStorage;
 
-}  // namespace
+} // namespace
 
 Logger& console = consoleStorage.logger;
 
@@ -40,4 +40,4 @@ void defaultLogOutput(LogLevel level, const char* message)
     platformInterface->printMessage(line.c_str());
 }
 
-}  // namespace patchrt
+} // namespace patchrt

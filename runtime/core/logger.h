@@ -34,4 +34,4 @@ private:
 // The process-wide logger, constant-initialised with `defaultLogOutput`.
 extern Logger& console;
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -20,7 +20,7 @@ union StdLibStorage {
 
 StdLibStorage stdLibStorage;
 
-}  // namespace
+} // namespace
 
 PlatformInterfaceStdLib& platformInterfaceStdLib = stdLibStorage.services;
 PlatformInterface* platformInterface = &stdLibStorage.services;
@@ -31,7 +31,7 @@ namespace {
 // storage does), and a line that waits for the next drain while some block runs elsewhere
 // costs nothing.
 std::atomic<int> realTimeScopes{0};
-}  // namespace
+} // namespace
 
 RealTimeThreadScope::RealTimeThreadScope()
 {
@@ -206,4 +206,4 @@ void PlatformInterfaceStdLib::assertTrue(bool condition, const char* message)
         throw std::runtime_error(message);
 }
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -116,4 +116,4 @@ public:
     RealTimeThreadScope& operator=(const RealTimeThreadScope&) = delete;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

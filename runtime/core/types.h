@@ -35,4 +35,4 @@ using TimeSignatureValue = std::int32_t;
 
 using ConstCharPointer = const char*;
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -16,10 +16,11 @@ char* copyText(const char* text)
     return copy;
 }
 
-}  // namespace
+} // namespace
 
 DataRef::DataRef(const char* name, bool internal, const char* /*file*/, const char* tag)
-    : name_(copyText(name != nullptr ? name : "")), tag_(tag != nullptr ? copyText(tag) : nullptr),
+    : name_(copyText(name != nullptr ? name : "")),
+      tag_(tag != nullptr ? copyText(tag) : nullptr),
       internal_(internal)
 {
 }
@@ -121,7 +122,9 @@ void DataRef::setData(char* data, std::uint64_t sizeInBytes)
 }
 
 DataRefGroup::DataRefGroup(DataRef** refs, std::uint64_t count, DataRefIndex index)
-    : count_(count), refs_(refs), index_(index)
+    : count_(count),
+      refs_(refs),
+      index_(index)
 {
 }
 
@@ -160,4 +163,4 @@ bool DataRefGroup::select(std::int64_t index)
     return true;
 }
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -15,8 +15,8 @@ struct DataType {
     };
 
     Type type = Untyped;
-    std::uint64_t channels = 0;   // audio buffers only
-    double samplerate = 0;        // audio buffers only
+    std::uint64_t channels = 0; // audio buffers only
+    double samplerate = 0;      // audio buffers only
 };
 
 // A named block of memory that the patch reads and writes. It always owns
@@ -59,7 +59,8 @@ public:
     DataType& getTypeForUpdate() { return type_; }
 
 private:
-    template <typename T> friend class InterleavedAudioBuffer;
+    template <typename T>
+    friend class InterleavedAudioBuffer;
 
     // Frees self-allocated data and the name, file and tag copies.
     void release();
@@ -112,4 +113,4 @@ private:
     DataRefIndex index_ = -1;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

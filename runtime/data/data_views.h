@@ -8,7 +8,8 @@
 
 namespace patchrt {
 
-template <typename View> class DataViewRef;
+template <typename View>
+class DataViewRef;
 
 // A typed view of a data reference. Views cache the element (or frame)
 // count, and audio views the channel count and sample pointer, so that
@@ -21,10 +22,7 @@ class DataView {
 public:
     using ElementType = T;
 
-    explicit DataView(DataRef* ref)
-        : size_(ref->getSizeInBytes() / sizeof(T)), ref_(ref)
-    {
-    }
+    explicit DataView(DataRef* ref) : size_(ref->getSizeInBytes() / sizeof(T)), ref_(ref) {}
     DataView(const DataView&) = delete;
     DataView& operator=(const DataView&) = delete;
     virtual ~DataView() = default;
@@ -53,7 +51,8 @@ protected:
     DataRef* ref_ = nullptr;
 
 private:
-    template <typename View> friend class DataViewRef;
+    template <typename View>
+    friend class DataViewRef;
     std::uint32_t refcount_ = 0;
 };
 
@@ -178,7 +177,9 @@ template <typename T>
 class MultiBuffer : public InterleavedAudioBuffer<T> {
 public:
     MultiBuffer(DataRefGroup* group, DataType::Type audioType)
-        : InterleavedAudioBuffer<T>(group->getCurrentRef()), group_(group), audioType_(audioType)
+        : InterleavedAudioBuffer<T>(group->getCurrentRef()),
+          group_(group),
+          audioType_(audioType)
     {
         MultiBuffer::refresh();
     }
@@ -253,4 +254,4 @@ using Float32BufferRef = DataViewRef<InterleavedAudioBuffer<float>>;
 using Float64BufferRef = DataViewRef<Float64Buffer>;
 using IntBufferRef = DataViewRef<IntBuffer>;
 
-}  // namespace patchrt
+} // namespace patchrt

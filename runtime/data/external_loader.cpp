@@ -8,7 +8,9 @@
 
 namespace patchrt {
 
-void emptyExternalFunction() {}
+void emptyExternalFunction()
+{
+}
 
 std::vector<ExternalRegistryEntry>& externalRegistry()
 {
@@ -41,7 +43,10 @@ struct StringTagHash {
     std::size_t operator()(const String& name) const { return messageTagHash(name.c_str()); }
 };
 struct StringEqual {
-    bool operator()(const String& a, const String& b) const { return platformInterface->strcmp(a.c_str(), b.c_str()) == 0; }
+    bool operator()(const String& a, const String& b) const
+    {
+        return platformInterface->strcmp(a.c_str(), b.c_str()) == 0;
+    }
 };
 using ModuleCache = std::unordered_map<String, std::shared_ptr<ExternalModule>, StringTagHash, StringEqual>;
 
@@ -83,7 +88,8 @@ const char* const ExternalModule::entryNames[EntryCount] = {
 };
 
 ExternalModule::ExternalModule(const char* name, const char* directory, ExternalSymbolResolver resolver)
-    : name_(name != nullptr ? name : ""), directory_(directory != nullptr ? directory : ""),
+    : name_(name != nullptr ? name : ""),
+      directory_(directory != nullptr ? directory : ""),
       resolver_(std::move(resolver))
 {
     for (int which = 0; which < EntryCount; ++which) {
@@ -153,8 +159,7 @@ ParameterValue ExternalLoader::convertToNormalizedParameterValue(ParameterIndex 
     return function != nullptr ? function(instance_, index, value) : 0;
 }
 
-ParameterValue ExternalLoader::convertFromNormalizedParameterValue(ParameterIndex index,
-                                                                   ParameterValue normalizedValue)
+ParameterValue ExternalLoader::convertFromNormalizedParameterValue(ParameterIndex index, ParameterValue normalizedValue)
 {
     auto function = entry<external::ConvertParameterValue>(ExternalModule::ConvertFromNormalizedParameterValue);
     return function != nullptr ? function(instance_, index, normalizedValue) : 0;

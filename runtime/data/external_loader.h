@@ -94,8 +94,8 @@ using GetParameterValue = ParameterValue (*)(void* instance, ParameterIndex inde
 using SetParameterValue = void (*)(void* instance, ParameterIndex index, ParameterValue value, MillisecondTime time);
 using ConvertParameterValue = ParameterValue (*)(void* instance, ParameterIndex index, ParameterValue value);
 using PrepareToProcess = void (*)(void* instance, number sampleRate, Index maxBlockSize, bool force);
-using Process = void (*)(void* instance, ConstSampleArray input, Index numInputs, SampleArray output,
-                         Index numOutputs, Index frameCount);
+using Process = void (*)(void* instance, ConstSampleArray input, Index numInputs, SampleArray output, Index numOutputs,
+                         Index frameCount);
 using ProcessMidiEvent = void (*)(void* instance, MillisecondTime time, MidiPort port, ConstByteArray data,
                                   Index length);
 using ProcessClockEvent = void (*)(void* instance, MillisecondTime time, ClockIndex index, bool hasValue,

@@ -233,16 +233,16 @@ ParameterEventInterface* Engine::createParameterInterface(std::int32_t type, Eve
     std::shared_ptr<ParameterEventInterfaceImpl> impl;
     // What the engine hands out has one producer at a time (whoever runs the
     // engine) and goes through storage made here, never grown on the audio thread.
-    auto fromEngine = std::make_unique<BoundedEventQueue<OutgoingEvent>>(
-        ParameterInterfaceAsyncImpl<ShadowValue>::outgoingCapacity);
+    auto fromEngine =
+        std::make_unique<BoundedEventQueue<OutgoingEvent>>(ParameterInterfaceAsyncImpl<ShadowValue>::outgoingCapacity);
     if (type == 0) {
         auto toEngine = std::make_unique<SingleProducerEventQueue<EventVariant>>();
         if (handler != nullptr)
             impl = std::make_shared<ParameterInterfaceAsyncImpl<ShadowValue>>(this, handler, std::move(toEngine),
                                                                               std::move(fromEngine));
         else
-            impl = std::make_shared<ParameterInterfaceAsyncImpl<AtomicShadowValue>>(
-                this, handler, std::move(toEngine), std::move(fromEngine));
+            impl = std::make_shared<ParameterInterfaceAsyncImpl<AtomicShadowValue>>(this, handler, std::move(toEngine),
+                                                                                    std::move(fromEngine));
     } else {
         // The host's threads, the audio thread among them (transport, automation).
         impl = std::make_shared<ParameterInterfaceAsyncImpl<AtomicShadowValue>>(

@@ -213,8 +213,8 @@ void EngineCore::flushClock(EventTarget* target, ClockIndex clockIndex, bool mat
 {
     auto matches = [&](const EventVariant& event) {
         const ClockEvent* clock = event.getIf<ClockEvent>();
-        return clock != nullptr && clock->target == target && clock->clockIndex == clockIndex
-               && (!matchValue || clock->value == value);
+        return clock != nullptr && clock->target == target && clock->clockIndex == clockIndex &&
+               (!matchValue || clock->value == value);
     };
     // Takes the matching events out of `list` from `from` on, keeping them (in list
     // order) for delivery when executing.
@@ -348,8 +348,7 @@ void EngineCore::handlePresetEvent(const PresetEvent& event)
 // ---- One block ----
 
 bool EngineCore::process(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
-                         Index frameCount, const std::vector<MidiEvent>* midiInput,
-                         std::vector<MidiEvent>* midiOutput)
+                         Index frameCount, const std::vector<MidiEvent>* midiInput, std::vector<MidiEvent>* midiOutput)
 {
     const number sampleRate = patcher_->getSampleRate();
     // A patch that was never prepared has no clock: a block of silence, nothing
@@ -429,8 +428,9 @@ void EngineCore::emitMidi(MidiPort port, Index length, MidiData status, MidiData
     midi.data[1] = data1;
     midi.data[2] = data2;
     if (midiOutput_ != nullptr) {
-        auto position = std::upper_bound(midiOutput_->begin(), midiOutput_->end(), midi.time,
-                                         [](MillisecondTime time, const MidiEvent& other) { return time < other.time; });
+        auto position =
+            std::upper_bound(midiOutput_->begin(), midiOutput_->end(), midi.time,
+                             [](MillisecondTime time, const MidiEvent& other) { return time < other.time; });
         midiOutput_->insert(position, midi);
     }
     sendToHandlers(midi);
@@ -471,8 +471,8 @@ void EngineCore::sendOutlet(EngineLink* sender, OutletIndex index, ParameterValu
         return;
     }
     OutletEvent outlet;
-    outlet.time = now_ + (static_cast<double>(patcher_->getMaxBlockSize()) + static_cast<double>(sampleOffset))
-                             * 1000.0 / patcher_->getSampleRate();
+    outlet.time = now_ + (static_cast<double>(patcher_->getMaxBlockSize()) + static_cast<double>(sampleOffset)) *
+                             1000.0 / patcher_->getSampleRate();
     outlet.sender = sender;
     outlet.index = index;
     outlet.value = value;
@@ -625,7 +625,9 @@ ParameterValue EngineCore::getParameterValue(ParameterIndex index)
     return patcher_->getParameterValue(index);
 }
 
-void EngineCore::setParameterValue(ParameterIndex, ParameterValue, MillisecondTime) {}
+void EngineCore::setParameterValue(ParameterIndex, ParameterValue, MillisecondTime)
+{
+}
 
 ParameterValue EngineCore::convertToNormalizedParameterValue(ParameterIndex index, ParameterValue value)
 {

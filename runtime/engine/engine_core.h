@@ -45,8 +45,7 @@ public:
     virtual ParameterEventInterface* createParameterInterface(std::int32_t type, EventHandler* handler) = 0;
     // Processes one block; false when the block was skipped and the outputs were not written.
     virtual bool process(ConstSampleArray audioInput, Index numInputs, SampleArray audioOutput, Index numOutputs,
-                         Index frameCount, const std::vector<MidiEvent>* midiInput,
-                         std::vector<MidiEvent>* midiOutput);
+                         Index frameCount, const std::vector<MidiEvent>* midiInput, std::vector<MidiEvent>* midiOutput);
     virtual void setPreset(std::unique_ptr<PatcherState> state) = 0;
     virtual std::shared_ptr<PatcherState> getPreset() = 0;
     virtual void applyExternalDataEvents() = 0;
@@ -152,8 +151,7 @@ private:
     void deliver(const EventVariant& event, EventSender& sender);
     // Empties the dispatch list; lists that other threads made go to the deferred release.
     void releaseDispatchList();
-    void flushClock(EventTarget* target, ClockIndex clockIndex, bool matchValue, ParameterValue value,
-                    bool execute);
+    void flushClock(EventTarget* target, ClockIndex clockIndex, bool matchValue, ParameterValue value, bool execute);
     void emitMidi(MidiPort port, Index length, MidiData status, MidiData data1, MidiData data2);
     EventTarget* outletReceiver(EngineLink* sender) const;
 

@@ -20,16 +20,14 @@ public:
                                            bool execute) = 0;
     virtual void sendMidiEvent(MidiPort port, std::int32_t status, std::int32_t data1, std::int32_t data2) = 0;
     virtual void sendMidiEventList(MidiPort port, const list& bytes) = 0;
-    virtual void sendOutlet(EngineLink* sender, OutletIndex index, ParameterValue value,
-                            SampleIndex sampleOffset) = 0;
+    virtual void sendOutlet(EngineLink* sender, OutletIndex index, ParameterValue value, SampleIndex sampleOffset) = 0;
     virtual void notifyDataRefUpdated(DataRefIndex index) = 0;
     virtual void sendTempoEvent(Tempo tempo) = 0;
     virtual void sendTransportEvent(TransportState state) = 0;
     virtual void sendBeatTimeEvent(BeatTime beatTime) = 0;
     virtual void sendTimeSignatureEvent(TimeSignatureValue numerator, TimeSignatureValue denominator) = 0;
     virtual void sendNumMessage(MessageTag tag, MessageTag objectId, number payload, MillisecondTime time) = 0;
-    virtual void sendListMessage(MessageTag tag, MessageTag objectId, const list& payload,
-                                 MillisecondTime time) = 0;
+    virtual void sendListMessage(MessageTag tag, MessageTag objectId, const list& payload, MillisecondTime time) = 0;
     virtual void sendBangMessage(MessageTag tag, MessageTag objectId, MillisecondTime time) = 0;
     virtual void notifyParameterValueChanged(ParameterIndex index, ParameterValue value, bool ignoreValue) = 0;
     virtual void scheduleParameterChange(ParameterIndex index, ParameterValue value, MillisecondTime delay) = 0;
@@ -42,4 +40,4 @@ protected:
     ~EngineInterface() = default;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -24,4 +24,4 @@ protected:
     ~ProbingInterface() = default;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

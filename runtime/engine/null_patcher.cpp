@@ -25,4 +25,4 @@ const MessageInfo* NullPatcher::getMessageInfo(MessageIndex /*index*/)
     return &none;
 }
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -65,4 +65,4 @@ private:
     Index maxBlockSize_ = 0;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -57,4 +57,4 @@ public:
                                      MillisecondTime time) = 0;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -60,4 +60,4 @@ private:
     PatcherEventTarget* patcherLink_ = nullptr;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -80,7 +80,7 @@ ValueHolder& entryAt(const SubStateList& entries, Index index)
     return *slot;
 }
 
-}  // namespace
+} // namespace
 
 PatcherStateInterface& PatcherState::getSubState(const char* key) const
 {
@@ -235,7 +235,9 @@ bool PatcherState::containsValue(const char* key) const
     return map_.find(String(key)) != map_.end();
 }
 
-PatcherStateDummy::PatcherStateDummy() : emptyRef_("", false) {}
+PatcherStateDummy::PatcherStateDummy() : emptyRef_("", false)
+{
+}
 
 PatcherStateDummy::~PatcherStateDummy() = default;
 
@@ -259,11 +261,13 @@ PatcherStateInterface& PatcherStateDummy::getSubStateAt(const char*, Index)
     return *this;
 }
 
-void PatcherStateDummy::add(const char*, std::unique_ptr<PatcherInterface>) {}
+void PatcherStateDummy::add(const char*, std::unique_ptr<PatcherInterface>)
+{
+}
 
 std::unique_ptr<PatcherInterface> PatcherStateDummy::takePatcher(const char*)
 {
     return nullptr;
 }
 
-}  // namespace patchrt
+} // namespace patchrt

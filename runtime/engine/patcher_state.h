@@ -92,21 +92,20 @@ public:
 
     struct Nothing {};
 
-    using Storage = std::variant<
-        Nothing,                                    // 0
-        number,                                     // 1
-        std::uint64_t,                              // 2
-        std::uint64_t,                              // 3
-        bool,                                       // 4
-        std::unique_ptr<PatcherInterface>,          // 5
-        PatcherStatePtr,                            // 6
-        std::uint64_t,                              // 7
-        std::shared_ptr<patchrt::SubStateList>,     // 8
-        list,                                       // 9
-        DataRef,                                    // 10
-        DataRefGroup,                               // 11
-        std::uint64_t,                              // 12
-        String>;                                    // 13
+    using Storage = std::variant<Nothing,                                // 0
+                                 number,                                 // 1
+                                 std::uint64_t,                          // 2
+                                 std::uint64_t,                          // 3
+                                 bool,                                   // 4
+                                 std::unique_ptr<PatcherInterface>,      // 5
+                                 PatcherStatePtr,                        // 6
+                                 std::uint64_t,                          // 7
+                                 std::shared_ptr<patchrt::SubStateList>, // 8
+                                 list,                                   // 9
+                                 DataRef,                                // 10
+                                 DataRefGroup,                           // 11
+                                 std::uint64_t,                          // 12
+                                 String>;                                // 13
 
     ValueHolder();
     ValueHolder(ValueHolder&& other) noexcept;
@@ -253,4 +252,4 @@ private:
     DataRefGroup emptyGroup_;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -12,4 +12,4 @@ SampleValue* resizeSignal(SampleValue* signal, Index oldCount, Index newCount)
     return resized;
 }
 
-}  // namespace patchrt
+} // namespace patchrt

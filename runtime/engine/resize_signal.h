@@ -10,4 +10,4 @@ namespace patchrt {
 // platform and zeroes the samples it gained. Returns null for 0 samples.
 SampleValue* resizeSignal(SampleValue* signal, Index oldCount, Index newCount);
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -38,7 +38,10 @@ public:
     ScopedFlushDenormals& operator=(const ScopedFlushDenormals&) = delete;
 
     // Whether this build can flush at all.
-    static constexpr bool supported() { return PATCHRT_HAS_MXCSR != 0; }
+    static constexpr bool supported()
+    {
+        return PATCHRT_HAS_MXCSR != 0;
+    }
 
 private:
 #if PATCHRT_HAS_MXCSR

@@ -14,4 +14,4 @@ public:
 // The text raised by a read-only keyed lookup that misses.
 inline constexpr const char* kMissingKeyText = "invalid unordered_map<K, T> key";
 
-}  // namespace patchrt
+} // namespace patchrt

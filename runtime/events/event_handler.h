@@ -37,4 +37,4 @@ private:
     ParameterEventInterface* parameterInterface_ = nullptr;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

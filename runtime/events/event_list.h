@@ -45,7 +45,10 @@ public:
     }
 
     void erase(Index position) { events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(position)); }
-    void eraseFront(Index count) { events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(count)); }
+    void eraseFront(Index count)
+    {
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(count));
+    }
     void truncate(Index count) { events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(count), events_.end()); }
     void clear() { events_.clear(); }
 

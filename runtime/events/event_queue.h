@@ -82,7 +82,8 @@ template <typename T>
 class MultiProducerRingQueue final : public EventQueue<T> {
 public:
     explicit MultiProducerRingQueue(std::size_t capacity)
-        : cells_(new Cell[roundUp(capacity)]), mask_(roundUp(capacity) - 1)
+        : cells_(new Cell[roundUp(capacity)]),
+          mask_(roundUp(capacity) - 1)
     {
         for (std::size_t index = 0; index <= mask_; ++index)
             cells_[index].sequence.store(index, std::memory_order_relaxed);

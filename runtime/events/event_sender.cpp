@@ -15,8 +15,7 @@ void EventSender::sendEvent(const EventVariant& event)
     } else if (const auto* midi = event.getIf<MidiEvent>()) {
         EventTarget* target = midi->target != nullptr ? midi->target : defaultTarget_;
         if (target != nullptr)
-            target->processMidiEvent(clampTime(midi->time), midi->port, midi->data,
-                                     static_cast<Index>(midi->length));
+            target->processMidiEvent(clampTime(midi->time), midi->port, midi->data, static_cast<Index>(midi->length));
     }
 }
 
@@ -100,4 +99,4 @@ void PatcherEventSender::sendEvent(const EventVariant& event)
     }
 }
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -32,7 +32,9 @@ protected:
 class PatcherEventSender : public EventSender {
 public:
     PatcherEventSender(EventTarget* defaultTarget, PatcherEventTarget* patcher, MillisecondTime clampTime)
-        : EventSender(defaultTarget), patcher_(patcher), clampTime_(clampTime)
+        : EventSender(defaultTarget),
+          patcher_(patcher),
+          clampTime_(clampTime)
     {
     }
 
@@ -44,4 +46,4 @@ private:
     MillisecondTime clampTime_;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -12,8 +12,7 @@ class EngineLink;
 class EventTarget {
 public:
     virtual void processMidiEvent(MillisecondTime time, MidiPort port, ConstByteArray data, Index length) = 0;
-    virtual void processClockEvent(MillisecondTime time, ClockIndex index, bool hasValue,
-                                   ParameterValue value) = 0;
+    virtual void processClockEvent(MillisecondTime time, ClockIndex index, bool hasValue, ParameterValue value) = 0;
 
 protected:
     ~EventTarget() = default;
@@ -31,8 +30,7 @@ public:
     virtual void processDataViewUpdate(DataRefIndex index, MillisecondTime time) = 0;
     virtual void processNumMessage(MessageTag tag, MessageTag objectId, MillisecondTime time, number payload) = 0;
     // The list is shared and lives at least for the call.
-    virtual void processListMessage(MessageTag tag, MessageTag objectId, MillisecondTime time,
-                                    const list& payload) = 0;
+    virtual void processListMessage(MessageTag tag, MessageTag objectId, MillisecondTime time, const list& payload) = 0;
     virtual void processBangMessage(MessageTag tag, MessageTag objectId, MillisecondTime time) = 0;
     virtual void processTempoEvent(MillisecondTime time, Tempo tempo) = 0;
     virtual void processTransportEvent(MillisecondTime time, TransportState state) = 0;
@@ -44,4 +42,4 @@ protected:
     ~PatcherEventTarget() = default;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

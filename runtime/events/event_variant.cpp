@@ -7,27 +7,44 @@
 
 namespace patchrt {
 
-MessageEvent::MessageEvent(MessageTag tag, MessageTag objectId, MillisecondTime time, number value,
-                           EventTarget* target)
-    : tag(tag), objectId(objectId), time(time), kind(Number), numValue(value), target(target)
+MessageEvent::MessageEvent(MessageTag tag, MessageTag objectId, MillisecondTime time, number value, EventTarget* target)
+    : tag(tag),
+      objectId(objectId),
+      time(time),
+      kind(Number),
+      numValue(value),
+      target(target)
 {
 }
 
 MessageEvent::MessageEvent(MessageTag tag, MessageTag objectId, MillisecondTime time, EventTarget* target)
-    : tag(tag), objectId(objectId), time(time), kind(Bang), target(target)
+    : tag(tag),
+      objectId(objectId),
+      time(time),
+      kind(Bang),
+      target(target)
 {
 }
 
-MessageEvent::MessageEvent(MessageTag tag, MessageTag objectId, MillisecondTime time,
-                           std::unique_ptr<list> payload, EventTarget* target)
-    : tag(tag), objectId(objectId), time(time), kind(List),
-      listValue(payload ? std::shared_ptr<list>(std::move(payload)) : std::make_shared<list>()), target(target)
+MessageEvent::MessageEvent(MessageTag tag, MessageTag objectId, MillisecondTime time, std::unique_ptr<list> payload,
+                           EventTarget* target)
+    : tag(tag),
+      objectId(objectId),
+      time(time),
+      kind(List),
+      listValue(payload ? std::shared_ptr<list>(std::move(payload)) : std::make_shared<list>()),
+      target(target)
 {
 }
 
 MessageEvent::MessageEvent(MessageEvent&& other) noexcept
-    : tag(other.tag), objectId(other.objectId), time(other.time), kind(std::exchange(other.kind, Moved)),
-      numValue(other.numValue), listValue(std::move(other.listValue)), target(other.target)
+    : tag(other.tag),
+      objectId(other.objectId),
+      time(other.time),
+      kind(std::exchange(other.kind, Moved)),
+      numValue(other.numValue),
+      listValue(std::move(other.listValue)),
+      target(other.target)
 {
 }
 
@@ -67,11 +84,11 @@ void EventVariant::throwBadAccess()
 namespace {
 
 template <typename R>
-constexpr bool hasTarget = !std::is_same_v<R, PresetEvent> && !std::is_same_v<R, TempoEvent> &&
-                           !std::is_same_v<R, TransportEvent> && !std::is_same_v<R, BeatTimeEvent> &&
-                           !std::is_same_v<R, TimeSignatureEvent> && !std::is_same_v<R, StartupEvent>;
+constexpr bool hasTarget =
+    !std::is_same_v<R, PresetEvent> && !std::is_same_v<R, TempoEvent> && !std::is_same_v<R, TransportEvent> &&
+    !std::is_same_v<R, BeatTimeEvent> && !std::is_same_v<R, TimeSignatureEvent> && !std::is_same_v<R, StartupEvent>;
 
-}  // namespace
+} // namespace
 
 std::int32_t EventVariant::getType() const
 {
@@ -134,4 +151,4 @@ void EventVariant::setTarget(EventTarget* target)
         storage_);
 }
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -43,7 +43,7 @@ struct DataRefEvent {
 struct MidiEvent {
     MillisecondTime time = 0;
     MidiPort port = 0;
-    std::int64_t length = 0;  // 1 to 3
+    std::int64_t length = 0; // 1 to 3
     MidiData data[3] = {0, 0, 0};
     EventTarget* target = nullptr;
 };
@@ -121,7 +121,10 @@ struct PresetEvent {
     PresetEvent() = default;
     PresetEvent(MillisecondTime time, std::int32_t kind, std::shared_ptr<PatcherState> state = nullptr,
                 PresetCallback callback = nullptr)
-        : time(time), kind(kind), state(std::move(state)), callback(std::move(callback))
+        : time(time),
+          kind(kind),
+          state(std::move(state)),
+          callback(std::move(callback))
     {
     }
 
@@ -138,12 +141,12 @@ struct TempoEvent {
 
 struct TransportEvent {
     MillisecondTime time = 0;
-    TransportState state = 0;  // 1 running, 0 stopped
+    TransportState state = 0; // 1 running, 0 stopped
 };
 
 struct BeatTimeEvent {
     MillisecondTime time = 0;
-    BeatTime beatTime = 0;  // quarter notes
+    BeatTime beatTime = 0; // quarter notes
 };
 
 struct TimeSignatureEvent {
@@ -256,4 +259,4 @@ private:
         storage_;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

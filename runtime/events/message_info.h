@@ -16,4 +16,4 @@ struct MessageInfo {
     MessageIOType type;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

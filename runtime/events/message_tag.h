@@ -21,4 +21,4 @@ constexpr MessageTag messageTagHash(const char* name)
     return hash;
 }
 
-}  // namespace patchrt
+} // namespace patchrt

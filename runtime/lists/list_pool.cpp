@@ -16,7 +16,8 @@ public:
 
     SlotAllocator(std::shared_ptr<ListPool> pool, Slot* slot) : pool_(std::move(pool)), slot_(slot) {}
     template <typename U>
-    SlotAllocator(const SlotAllocator<U>& other) : pool_(other.pool_), slot_(other.slot_)
+    SlotAllocator(const SlotAllocator<U>& other) : pool_(other.pool_),
+                                                   slot_(other.slot_)
     {
     }
 
@@ -87,7 +88,8 @@ std::shared_ptr<list> ListPool::copyOf(const list& items)
         return nullptr;
     slot->items = items;
     // The list itself stays in the slot with its array; only the slot goes back.
-    return std::shared_ptr<list>(&slot->items, [](list*) {}, SlotAllocator<list>(shared_from_this(), slot));
+    return std::shared_ptr<list>(
+        &slot->items, [](list*) {}, SlotAllocator<list>(shared_from_this(), slot));
 }
 
 } // namespace patchrt

@@ -24,15 +24,11 @@ public:
     mutable T spare = 0;
 
     // The smallest multiple of 8 strictly greater than `needed`.
-    static constexpr std::uint64_t grownCapacity(std::uint64_t needed)
-    {
-        return (needed & ~std::uint64_t{7}) + 8;
-    }
+    static constexpr std::uint64_t grownCapacity(std::uint64_t needed) { return (needed & ~std::uint64_t{7}) + 8; }
 
     listbase() = default;
 
-    listbase(const listbase& other)
-        : length(other.length)
+    listbase(const listbase& other) : length(other.length)
     {
         if (length > 0) {
             capacity = grownCapacity(length);
@@ -151,4 +147,4 @@ private:
 using list = listbase<double>;
 using intlist = listbase<std::int64_t>;
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -70,4 +70,4 @@ String& String::append(const char* text)
     return *this;
 }
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -33,4 +33,4 @@ private:
     std::uint64_t capacity_ = 0;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

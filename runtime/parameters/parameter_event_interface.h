@@ -19,4 +19,4 @@ public:
     virtual void drainEvents() = 0;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

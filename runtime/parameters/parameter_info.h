@@ -24,16 +24,16 @@ struct ParameterInfo {
     ParameterValue max = 1;
     ParameterValue initialValue = 0;
     ParameterValue exponent = 1;
-    std::int32_t steps = 0;  // 0: continuous
+    std::int32_t steps = 0; // 0: continuous
     bool debug = false;
     bool stored = true;
     bool transmitted = true;
     bool initialised = true;
     bool visible = true;
-    const char** enumValues = nullptr;  // `steps` names, or null
+    const char** enumValues = nullptr; // `steps` names, or null
     const char* displayName = "";
     const char* unit = "";
     std::int64_t signalIndex = -1;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

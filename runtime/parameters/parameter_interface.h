@@ -23,8 +23,7 @@ public:
     }
 
     // Shared default: convertFromNormalizedParameterValue, then setParameterValue.
-    virtual void setParameterValueNormalized(ParameterIndex index, ParameterValue normalizedValue,
-                                             MillisecondTime time)
+    virtual void setParameterValueNormalized(ParameterIndex index, ParameterValue normalizedValue, MillisecondTime time)
     {
         setParameterValue(index, convertFromNormalizedParameterValue(index, normalizedValue), time);
     }
@@ -34,13 +33,10 @@ public:
                                                                ParameterValue normalizedValue) = 0;
 
     // Shared default: the value unchanged.
-    virtual ParameterValue constrainParameterValue(ParameterIndex /*index*/, ParameterValue value)
-    {
-        return value;
-    }
+    virtual ParameterValue constrainParameterValue(ParameterIndex /*index*/, ParameterValue value) { return value; }
 
 protected:
     ~ParameterInterface() = default;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

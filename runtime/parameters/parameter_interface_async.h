@@ -19,10 +19,7 @@ public:
     ParameterIndex getNumParameters() override { return impl_->getNumParameters(); }
     ConstCharPointer getParameterName(ParameterIndex index) override { return impl_->getParameterName(index); }
     ConstCharPointer getParameterId(ParameterIndex index) override { return impl_->getParameterId(index); }
-    void getParameterInfo(ParameterIndex index, ParameterInfo* info) override
-    {
-        impl_->getParameterInfo(index, info);
-    }
+    void getParameterInfo(ParameterIndex index, ParameterInfo* info) override { impl_->getParameterInfo(index, info); }
     ParameterValue getParameterValue(ParameterIndex index) override { return impl_->getParameterValue(index); }
     void setParameterValue(ParameterIndex index, ParameterValue value, MillisecondTime time) override
     {

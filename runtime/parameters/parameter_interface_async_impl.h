@@ -53,7 +53,9 @@ public:
     ParameterInterfaceAsyncImpl(EngineCore* engine, EventHandler* handler,
                                 std::unique_ptr<EventQueue<EventVariant>> toEngine,
                                 std::unique_ptr<BoundedEventQueue<OutgoingEvent>> fromEngine)
-        : ParameterEventInterfaceImpl(engine), toEngine_(std::move(toEngine)), fromEngine_(std::move(fromEngine)),
+        : ParameterEventInterfaceImpl(engine),
+          toEngine_(std::move(toEngine)),
+          fromEngine_(std::move(fromEngine)),
           handler_(handler)
     {
         refreshShadowValues();
@@ -62,10 +64,7 @@ public:
     ParameterIndex getNumParameters() override { return engine->getNumParameters(); }
     ConstCharPointer getParameterName(ParameterIndex index) override { return engine->getParameterName(index); }
     ConstCharPointer getParameterId(ParameterIndex index) override { return engine->getParameterId(index); }
-    void getParameterInfo(ParameterIndex index, ParameterInfo* info) override
-    {
-        engine->getParameterInfo(index, info);
-    }
+    void getParameterInfo(ParameterIndex index, ParameterInfo* info) override { engine->getParameterInfo(index, info); }
 
     // Never reaches the engine or the patch.
     ParameterValue getParameterValue(ParameterIndex index) override { return shadow(index); }
@@ -148,8 +147,7 @@ public:
         lastFlushTime_ = -1;
     }
 
-    void reportParameterChange(const ParameterEvent& templateEvent, ParameterIndex index,
-                               ParameterValue value) override
+    void reportParameterChange(const ParameterEvent& templateEvent, ParameterIndex index, ParameterValue value) override
     {
         if (!inRange(index))
             return;
@@ -236,8 +234,8 @@ private:
         }
         if (handler_ == nullptr)
             return;
-        if (event.index() == EventVariant::TypeMessage
-            && fromEngine_->size() + keptFromDisplay >= fromEngine_->capacity())
+        if (event.index() == EventVariant::TypeMessage &&
+            fromEngine_->size() + keptFromDisplay >= fromEngine_->capacity())
             return;
         if (fromEngine_->push(OutgoingEvent{event, setsSeen})) {
             eventsPending = true;
@@ -251,10 +249,7 @@ private:
         eventsPending = true;
     }
 
-    bool inCounts(ParameterIndex index) const
-    {
-        return index >= 0 && static_cast<std::size_t>(index) < setCountsSize_;
-    }
+    bool inCounts(ParameterIndex index) const { return index >= 0 && static_cast<std::size_t>(index) < setCountsSize_; }
     void countHostSet(ParameterIndex index)
     {
         if (inCounts(index))

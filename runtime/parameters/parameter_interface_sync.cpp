@@ -10,7 +10,8 @@
 namespace patchrt {
 
 ParameterInterfaceSync::ParameterInterfaceSync(EngineCore* engine, EventHandler* handler)
-    : ParameterEventInterfaceImpl(engine), handler_(handler)
+    : ParameterEventInterfaceImpl(engine),
+      handler_(handler)
 {
     engine->addParameterInterface(this);
     refreshShadowValues();
@@ -106,10 +107,10 @@ ParameterValue ParameterInterfaceSync::getShadowValue(ParameterIndex index) cons
 void ParameterInterfaceSync::reportParameterChange(const ParameterEvent& templateEvent, ParameterIndex index,
                                                    ParameterValue value)
 {
-    const bool ownEcho = templateEvent.source == this && templateEvent.index == index
-                         && !std::isnan(templateEvent.time) && templateEvent.value == value
-                         && templateEvent.target == nullptr && getShadowValue(index) == value
-                         && index >= 0 && static_cast<std::size_t>(index) < shadowValues_.size();
+    const bool ownEcho = templateEvent.source == this && templateEvent.index == index &&
+                         !std::isnan(templateEvent.time) && templateEvent.value == value &&
+                         templateEvent.target == nullptr && getShadowValue(index) == value && index >= 0 &&
+                         static_cast<std::size_t>(index) < shadowValues_.size();
     if (ownEcho)
         return;
     ParameterEvent report;

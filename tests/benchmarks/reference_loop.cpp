@@ -7,7 +7,10 @@ namespace tromvelix_bench {
 
 ReferenceLoop::ReferenceLoop(std::vector<ReferenceGroup> groups, double masterLeft, double masterRight,
                              std::size_t maxBlock)
-    : masterLeft_(masterLeft), masterRight_(masterRight), sumLeft_(maxBlock), sumRight_(maxBlock)
+    : masterLeft_(masterLeft),
+      masterRight_(masterRight),
+      sumLeft_(maxBlock),
+      sumRight_(maxBlock)
 {
     for (const ReferenceGroup& g : groups) {
         Running r;

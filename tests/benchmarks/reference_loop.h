@@ -18,7 +18,7 @@ namespace tromvelix_bench {
 struct ReferenceGroup {
     const float* samples = nullptr; // interleaved stereo frames
     std::uint64_t frames = 0;
-    double step = 1;                // read-index step per output sample
+    double step = 1; // read-index step per output sample
     double gainLeft = 0, gainRight = 0;
     patchrt::BiquadCoefficients lowpass{}, highpass{};
 };

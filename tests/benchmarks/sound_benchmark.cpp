@@ -42,8 +42,14 @@ constexpr double kBufferRate = 48000;
 const char* const kFirstSlots[8] = {"TRIG_01L", "TRIG_02L", "TRIG_03L", "TRIG_04L",
                                     "TRIG_05L", "TRIG_06L", "TRIG_07L", "TRIG_08L"};
 
-double groupPitch(int group) { return 2 + 0.5 * (group - 1); }
-double groupFilter(int group) { return group % 2 ? 35 : -35; }
+double groupPitch(int group)
+{
+    return 2 + 0.5 * (group - 1);
+}
+double groupFilter(int group)
+{
+    return group % 2 ? 35 : -35;
+}
 
 // A stereo tone per group, recorded at 48 kHz; with the groups' pitches every voice reads on the
 // interpolated path.
@@ -68,8 +74,11 @@ public:
     // Loads a sample of `frames` frames into the first slot of each group and sets the groups'
     // pitch and filter; then triggers the groups 1..sounding.
     PatchInstance(Index blockSize, std::size_t frames, int sounding)
-        : core_(&handler_, [] { return new mainpatch(); }), blockSize_(blockSize), sounding_(sounding),
-          left_(blockSize), right_(blockSize)
+        : core_(&handler_, [] { return new mainpatch(); }),
+          blockSize_(blockSize),
+          sounding_(sounding),
+          left_(blockSize),
+          right_(blockSize)
     {
         core_.prepareToProcess(kRate, blockSize);
         for (int g = 1; g <= 8; ++g) {
@@ -78,8 +87,8 @@ public:
             type.type = DataType::Float32AudioBuffer;
             type.channels = 2;
             type.samplerate = kBufferRate;
-            core_.setExternalData(kFirstSlots[g - 1], reinterpret_cast<char*>(data.data()),
-                                  data.size() * sizeof(float), type, [](const char*, char*) {});
+            core_.setExternalData(kFirstSlots[g - 1], reinterpret_cast<char*>(data.data()), data.size() * sizeof(float),
+                                  type, [](const char*, char*) {});
             core_.setParameterValue(params::groupPitchIndex(g), groupPitch(g), 0);
             core_.setParameterValue(params::groupFilterIndex(g), groupFilter(g), 0);
         }
@@ -121,8 +130,8 @@ public:
                 v.rightDeclick.fadeCountdown > 0)
                 return false;
             const GroupFilterCore& f = patch().filterOfGroup(g)->filter();
-            for (const BiquadState* s : {&f.lowpassState[0], &f.lowpassState[1], &f.highpassState[0],
-                                         &f.highpassState[1]})
+            for (const BiquadState* s :
+                 {&f.lowpassState[0], &f.lowpassState[1], &f.highpassState[0], &f.highpassState[1]})
                 if (s->x1 != 0 || s->x2 != 0 || s->y1 != 0 || s->y2 != 0)
                     return false;
         }
@@ -193,7 +202,10 @@ std::vector<double> timeRound(const std::vector<Contender>& contenders)
     return seconds;
 }
 
-int blocksPerRound(Index blockSize) { return std::max(1, static_cast<int>(0.25 * kRate / static_cast<double>(blockSize))); }
+int blocksPerRound(Index blockSize)
+{
+    return std::max(1, static_cast<int>(0.25 * kRate / static_cast<double>(blockSize)));
+}
 
 const std::size_t kLongSample = 480000; // ten seconds
 
@@ -229,8 +241,14 @@ void soundingGroups(benchmark::State& state, int groups)
     state.counters["ratio_to_ref"] = patchSeconds / refSeconds;
 }
 
-void eightGroupsSounding(benchmark::State& state) { soundingGroups(state, 8); }
-void oneGroupSounding(benchmark::State& state) { soundingGroups(state, 1); }
+void eightGroupsSounding(benchmark::State& state)
+{
+    soundingGroups(state, 8);
+}
+void oneGroupSounding(benchmark::State& state)
+{
+    soundingGroups(state, 1);
+}
 
 void noVoiceSounding(benchmark::State& state)
 {
@@ -248,7 +266,8 @@ void noVoiceSounding(benchmark::State& state)
     ReferenceRunner ref{full.reference(8), std::vector<float>(block), std::vector<float>(block)};
     double silentSeconds = 0, fullSeconds = 0, refSeconds = 0, audio = 0;
     for (auto _ : state) {
-        const auto t = timeRound({[&] { silent.run(blocks); }, [&] { full.run(blocks); }, [&] { ref.run(blocks, block); }});
+        const auto t =
+            timeRound({[&] { silent.run(blocks); }, [&] { full.run(blocks); }, [&] { ref.run(blocks, block); }});
         benchmark::DoNotOptimize(silent.lastSample() + full.lastSample());
         // The whole round: timing the silent patch alone would stretch a run by its speed-up.
         state.SetIterationTime(t[0] + t[1] + t[2]);

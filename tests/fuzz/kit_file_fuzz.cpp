@@ -8,19 +8,17 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto kit = KitFile::parse (data, size);
-    (void) kit.getProvider();
-    (void) kit.getName();
-    (void) kit.getGroupNames();
+    const auto kit = KitFile::parse(data, size);
+    (void)kit.getProvider();
+    (void)kit.getName();
+    (void)kit.getGroupNames();
 
-    for (const auto& id : sampleBufferIds)
-    {
-        if (const auto values = kit.findSample (id))
-        {
-            if (std::isnan (values->group) || std::isnan (values->gain) || std::isnan (values->pan)
-                || std::isnan (values->pitch))
+    for (const auto& id : sampleBufferIds) {
+        if (const auto values = kit.findSample(id)) {
+            if (std::isnan(values->group) || std::isnan(values->gain) || std::isnan(values->pan) ||
+                std::isnan(values->pitch))
                 std::abort();
         }
     }

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    WavMemorySource source (data, size);
-    const auto result = KitSampleBuffer::read (source, [] { return false; }, KitSampleBuffer::kKitBudgetBytes);
+    WavMemorySource source(data, size);
+    const auto result = KitSampleBuffer::read(
+        source, [] { return false; }, KitSampleBuffer::kKitBudgetBytes);
     if ((result.sample != nullptr) != (result.status == WavSampleReader::Status::ok))
         std::abort();
     if (result.sample == nullptr)
@@ -18,13 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     // Every input byte makes at most one float: 8-bit samples are the smallest.
     const auto& sample = *result.sample;
-    if (sample.getNumChannels() <= 0 || ! (sample.getSampleRate() > 0.0) || sample.getSizeInBytes() > 4 * static_cast<std::uint64_t> (size))
+    if (sample.getNumChannels() <= 0 || !(sample.getSampleRate() > 0.0) ||
+        sample.getSizeInBytes() > 4 * static_cast<std::uint64_t>(size))
         std::abort();
 
-    const auto* values = reinterpret_cast<const float*> (sample.getData());
-    const auto count = sample.getSizeInBytes() / sizeof (float);
+    const auto* values = reinterpret_cast<const float*>(sample.getData());
+    const auto count = sample.getSizeInBytes() / sizeof(float);
     for (std::uint64_t i = 0; i < count; ++i)
-        if (! std::isfinite (values[i]))
+        if (!std::isfinite(values[i]))
             std::abort();
     return 0;
 }

@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
-namespace kitgen_test
-{
+namespace kitgen_test {
 // A WAV file as a strict reader sees it: every header field checked against the others, samples
 // decoded to floats per channel. `error` names the first problem; the rest is valid only when it
 // is empty.
-struct WavContents
-{
+struct WavContents {
     std::string error;
     int formatTag = 0;
     int channels = 0;
@@ -21,5 +19,5 @@ struct WavContents
     std::size_t frames() const { return samples.empty() ? 0 : samples.front().size(); }
 };
 
-WavContents readWav (const std::vector<std::uint8_t>& bytes);
+WavContents readWav(const std::vector<std::uint8_t>& bytes);
 } // namespace kitgen_test

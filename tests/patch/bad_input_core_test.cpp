@@ -28,8 +28,9 @@ bool allFinite(const std::vector<float>& samples, std::size_t from = 0)
 
 std::vector<float> tone(std::size_t frames)
 {
-    return stereoFrames(frames, [](std::size_t f) { return 0.5 * std::sin(0.05 * f); },
-                        [](std::size_t f) { return 0.5 * std::cos(0.05 * f); });
+    return stereoFrames(
+        frames, [](std::size_t f) { return 0.5 * std::sin(0.05 * f); },
+        [](std::size_t f) { return 0.5 * std::cos(0.05 * f); });
 }
 
 // Sweeps the fader once over the whole travel and back: every lane with its toggle on fires.

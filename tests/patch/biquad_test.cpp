@@ -14,16 +14,21 @@ namespace {
 using namespace patchrt;
 constexpr double kTwoPi = 6.283185307179586;
 
-double magnitude(const BiquadCoefficients& c, double f, double sr) {
+double magnitude(const BiquadCoefficients& c, double f, double sr)
+{
     const std::complex<double> z1 = std::polar(1.0, -kTwoPi * f / sr);
     const std::complex<double> z2 = z1 * z1;
     return std::abs((c[0] + c[1] * z1 + c[2] * z2) / (1.0 + c[3] * z1 + c[4] * z2));
 }
 
-TEST(ComputeFilterCoefficients, EveryTypeHasItsCharacteristicGains) {
+TEST(ComputeFilterCoefficients, EveryTypeHasItsCharacteristicGains)
+{
     const double sr = 48000, f0 = 3000, q = 2, g = 4;
     const double nyquist = sr / 2;
-    struct Case { int type; double dc, atF0, atNyquist; };
+    struct Case {
+        int type;
+        double dc, atF0, atNyquist;
+    };
     const double A = std::sqrt(g);
     const Case cases[] = {
         {kFilterLowpass, 1, q, 0},
@@ -52,21 +57,24 @@ TEST(ComputeFilterCoefficients, EveryTypeHasItsCharacteristicGains) {
     }
 }
 
-TEST(ComputeFilterCoefficients, LowpassAndHighpassMatchTheirClosedForms) {
+TEST(ComputeFilterCoefficients, LowpassAndHighpassMatchTheirClosedForms)
+{
     const double sr = 44100, f = 1362.5, q = 0.8;
     const double w0 = f * (kTwoPi / sr), cs = std::cos(w0), alpha = std::sin(w0) * 0.5 / q;
     const double n = 1 / (1 + alpha);
     const auto lp = computeFilterCoefficients(f, q, 1, kFilterLowpass, kTwoPi / sr);
     const auto hp = computeFilterCoefficients(f, q, 1, kFilterHighpass, kTwoPi / sr);
     const BiquadCoefficients lpExpected{(1 - cs) / 2 * n, (1 - cs) * n, (1 - cs) / 2 * n, -2 * cs * n, (1 - alpha) * n};
-    const BiquadCoefficients hpExpected{(1 + cs) / 2 * n, -(1 + cs) * n, (1 + cs) / 2 * n, -2 * cs * n, (1 - alpha) * n};
+    const BiquadCoefficients hpExpected{(1 + cs) / 2 * n, -(1 + cs) * n, (1 + cs) / 2 * n, -2 * cs * n,
+                                        (1 - alpha) * n};
     for (int i = 0; i < 5; ++i) {
         EXPECT_DOUBLE_EQ(lp[i], lpExpected[i]) << i;
         EXPECT_DOUBLE_EQ(hp[i], hpExpected[i]) << i;
     }
 }
 
-TEST(RunBiquad, InPlaceEqualsOutOfPlaceAndStateCarriesAcrossBlocks) {
+TEST(RunBiquad, InPlaceEqualsOutOfPlaceAndStateCarriesAcrossBlocks)
+{
     const auto co = computeFilterCoefficients(2000, 0.8, 1, kFilterLowpass, kTwoPi / 44100);
     std::vector<double> c[5];
     for (int i = 0; i < 5; ++i)
@@ -83,7 +91,8 @@ TEST(RunBiquad, InPlaceEqualsOutOfPlaceAndStateCarriesAcrossBlocks) {
 
     std::vector<double> split(256);
     runBiquad(x.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), split.data(), first, 100);
-    runBiquad(x.data() + 100, c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), split.data() + 100, first, 156);
+    runBiquad(x.data() + 100, c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), split.data() + 100,
+              first, 156);
 
     std::vector<double> buf = x;
     runBiquad(buf.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), buf.data(), inPlace, 256);
@@ -93,7 +102,8 @@ TEST(RunBiquad, InPlaceEqualsOutOfPlaceAndStateCarriesAcrossBlocks) {
     for (auto& v : other)
         v = dist(rng);
     BiquadState p0, p1, otherState;
-    runBiquad(other.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), otherRef.data(), otherState, 256);
+    runBiquad(other.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), otherRef.data(),
+              otherState, 256);
     runBiquadPair(x.data(), other.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), pair0.data(),
                   pair1.data(), p0, p1, 256);
     for (int k = 0; k < 256; ++k) {
@@ -106,7 +116,8 @@ TEST(RunBiquad, InPlaceEqualsOutOfPlaceAndStateCarriesAcrossBlocks) {
 
 // Runs white noise through both sections while the cutoff sweeps up from 20 Hz to the given
 // cutoff over the first half second and then stays there; returns the peak output.
-double peakAfterSweepTo(double sr, double cutoff, std::size_t seconds) {
+double peakAfterSweepTo(double sr, double cutoff, std::size_t seconds)
+{
     FilterSection low(kFilterLowpass), high(kFilterHighpass);
     const std::size_t block = 512;
     low.prepare(block);
@@ -139,13 +150,15 @@ double peakAfterSweepTo(double sr, double cutoff, std::size_t seconds) {
     return peak;
 }
 
-TEST(FilterSection, CutoffsAtOrAboveHalfTheSampleRateStayStable) {
+TEST(FilterSection, CutoffsAtOrAboveHalfTheSampleRateStayStable)
+{
     for (double sr : {22050.0, 32000.0, 43000.0, 44100.0, 192000.0})
         for (double cutoff : {21500.0, sr / 2, 1e9})
             EXPECT_LT(peakAfterSweepTo(sr, cutoff, 4), 10.0) << sr << " " << cutoff;
 }
 
-TEST(FilterSection, ClampsTheCutoffAndRecomputesOnlyAtChecksAndOnChange) {
+TEST(FilterSection, ClampsTheCutoffAndRecomputesOnlyAtChecksAndOnChange)
+{
     FilterSection section(kFilterLowpass);
     section.prepare(4);
     std::vector<double> cut = {16000, 500, 500, 500, 500, 500, 500, 500, 0.2};

@@ -72,4 +72,4 @@ public:
     void presetTouched() override {}
 };
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -81,10 +81,7 @@ public:
         midiIn_.push_back(MidiEvent{at, 0, length, {status, data1, data2}});
     }
     void bang(MessageTag tag) { core.sendMessage(tag, now()); }
-    void sendNumber(MessageTag tag, number value)
-    {
-        core.scheduleEvent(MessageEvent(tag, 0, now(), value));
-    }
+    void sendNumber(MessageTag tag, number value) { core.scheduleEvent(MessageEvent(tag, 0, now(), value)); }
     void sendList(MessageTag tag, const std::vector<double>& items)
     {
         auto payload = std::make_unique<list>();
@@ -133,8 +130,8 @@ public:
 
     CoreObject core;
     std::vector<Message> messages;
-    std::vector<int> notesOn;  // note numbers of note-ons with a velocity
-    double peaks[2] = {0, 0};  // largest output level per channel since the last reset
+    std::vector<int> notesOn; // note numbers of note-ons with a velocity
+    double peaks[2] = {0, 0}; // largest output level per channel since the last reset
 
 private:
     std::vector<double> left_, right_;
@@ -177,13 +174,19 @@ TEST(FaderRows, SpreadSkewAndInvertSkewPlaceBothRows)
     };
     const Case cases[] = {
         {"defaults", 1, 0, 0, kDefaultRow, kDefaultRow},
-        {"no spread", 0, 0, 0,
+        {"no spread",
+         0,
+         0,
+         0,
          {0.25, 0.3214, 0.3929, 0.4643, 0.5357, 0.6071, 0.6786, 0.75},
          {0.25, 0.3214, 0.3929, 0.4643, 0.5357, 0.6071, 0.6786, 0.75}},
         {"skew up", 1, 1, 0, kSkewUpRow, kSkewUpRow},
         {"skew up, inverted for the left row", 1, 1, 1, kSkewDownRow, kSkewUpRow},
         {"skew down, inverted for the left row", 1, -1, 1, kSkewUpRow, kSkewDownRow},
-        {"half spread, half skew", 0.5, 0.5, 0,
+        {"half spread, half skew",
+         0.5,
+         0.5,
+         0,
          {0.13, 0.2828, 0.4233, 0.5504, 0.6624, 0.757, 0.83, 0.87},
          {0.13, 0.2828, 0.4233, 0.5504, 0.6624, 0.757, 0.83, 0.87}},
         {"Invert Skew 0.4 is off", 1, 1, 0.4, kSkewUpRow, kSkewUpRow},
@@ -269,29 +272,39 @@ TEST(FaderFiring, MovesFireLanesCountsAndShakesInOrder)
         {"rise and fall over the default rows", kNoShakes, {0.2, 0.6, 0.2}, {8, 9, 10, 11, 12, 4, 3, 2}},
         {"landing on a point fires it once", kNoShakes, {0.29, 0.35}, {8, 9, 10}},
         {"a point at the previous position does not fire", kNoShakes, {0.43, 0.2}, {8, 9, 10, 11, 2}},
-        {"disabled lanes stay silent", plus(kNoShakes, {{params::kTrigARight + 2, 0}, {params::kTrigALeft + 3, 0}}),
-         {0.5, 0.2}, {8, 9, 11, 2}},
-        {"lane H of the right row plays COUNTB_1 and sets the shaker pair", {}, {1, 0.5},
+        {"disabled lanes stay silent",
+         plus(kNoShakes, {{params::kTrigARight + 2, 0}, {params::kTrigALeft + 3, 0}}),
+         {0.5, 0.2},
+         {8, 9, 11, 2}},
+        {"lane H of the right row plays COUNTB_1 and sets the shaker pair",
+         {},
+         {1, 0.5},
          {8, 9, 10, 11, 12, 13, 14, 15, 24, 19, 7, 6, 5, 4, 18}},
-        {"lane H switched off: no count B, shaker pair stays", {{params::kTrigARight + 7, 0}}, {1, 0.5},
+        {"lane H switched off: no count B, shaker pair stays",
+         {{params::kTrigARight + 7, 0}},
+         {1, 0.5},
          {8, 9, 10, 11, 12, 13, 14, 17, 7, 6, 5, 4, 16}},
-        {"falls past lane A of the left row count through COUNTA_1..4 and wrap", kNoShakes,
+        {"falls past lane A of the left row count through COUNTA_1..4 and wrap",
+         kNoShakes,
          {0.1, 0, 0.1, 0, 0.1, 0, 0.1, 0, 0.1, 0},
          {8, 0, 20, 8, 0, 21, 8, 0, 22, 8, 0, 23, 8, 0, 20}},
-        {"a rise past lane H restarts count A, a fall past lane A restarts count B", kNoShakes,
+        {"a rise past lane H restarts count A, a fall past lane A restarts count B",
+         kNoShakes,
          {0.1, 0, 1, 0, 1, 0.5},
-         {8, 0, 20, 8, 9, 10, 11, 12, 13, 14, 15, 24, 7, 6, 5, 4, 3, 2, 1, 0, 20, 8, 9, 10, 11, 12, 13, 14, 15, 24,
-          7, 6, 5, 4}},
-        {"shakes after start-up: the fader already stands at 0", allLanesOff(), {0.5, 0.52, 0.515, 0.509},
-         {17, 16}},
+         {8, 0, 20, 8,  9, 10, 11, 12, 13, 14, 15, 24, 7,  6, 5, 4, 3,
+          2, 1, 0,  20, 8, 9,  10, 11, 12, 13, 14, 15, 24, 7, 6, 5, 4}},
+        {"shakes after start-up: the fader already stands at 0", allLanesOff(), {0.5, 0.52, 0.515, 0.509}, {17, 16}},
         {"a continued run only moves the extreme", allLanesOff(), {0.3, 0.6, 0.9, 0.85, 0.95}, {17, 16, 17}},
-        {"Shake Left off still turns the run", plus(allLanesOff(), {{params::kShakeLeft, 0}}),
-         {0.5, 0.3, 0.5, 0.3}, {17, 17}},
+        {"Shake Left off still turns the run",
+         plus(allLanesOff(), {{params::kShakeLeft, 0}}),
+         {0.5, 0.3, 0.5, 0.3},
+         {17, 17}},
         {"Shake Right off", plus(allLanesOff(), {{params::kShakeRight, 0}}), {0.5, 0.3, 0.5, 0.3}, {16, 16}},
-        {"Shaker 0 needs a turn of more than 0.99", plus(allLanesOff(), {{params::kShaker, 0}}),
-         {0.9, 0.2, 0.9}, {}},
-        {"Shaker 0.5 needs more than 0.5", plus(allLanesOff(), {{params::kShaker, 0.5}}),
-         {0.6, 0.2, 0.9, 0.3}, {17, 16}},
+        {"Shaker 0 needs a turn of more than 0.99", plus(allLanesOff(), {{params::kShaker, 0}}), {0.9, 0.2, 0.9}, {}},
+        {"Shaker 0.5 needs more than 0.5",
+         plus(allLanesOff(), {{params::kShaker, 0.5}}),
+         {0.6, 0.2, 0.9, 0.3},
+         {17, 16}},
     };
     for (const auto& c : cases) {
         FaderRig rig;
@@ -433,7 +446,10 @@ MillisecondTime startTransport(FaderRig& rig)
     return t0;
 }
 
-double beatsToMs(double beats, double bpm = 120) { return beats * 60000 / bpm; }
+double beatsToMs(double beats, double bpm = 120)
+{
+    return beats * 60000 / bpm;
+}
 
 TEST(FaderQuantize, HeldFiringsLeaveAtTheNextGridTickInSlotOrder)
 {
@@ -455,7 +471,7 @@ TEST(FaderQuantize, HeldFiringsLeaveAtTheNextGridTickInSlotOrder)
         const MillisecondTime t0 = startTransport(rig);
         rig.run(1);
         rig.messages.clear();
-        rig.fader(0.5, t0 + beatsToMs(1.1)); // right lanes A..D and a rising shake
+        rig.fader(0.5, t0 + beatsToMs(1.1));  // right lanes A..D and a rising shake
         rig.fader(0.3, t0 + beatsToMs(1.12)); // left lane D and a falling shake
         rig.runPast(t0 + beatsToMs(c.releaseBeat) + 1);
         EXPECT_EQ(rig.trigSlots(), (std::vector<double>{3, 8, 9, 10, 11, 16, 17})) << c.what;
@@ -562,11 +578,11 @@ TEST(FaderQuantize, DisplayObjectsShowTempoAndReapplyTheSelection)
     auto post = [&](MessageTag tag, const char* objectId, number value) {
         rig.core.scheduleEvent(MessageEvent(tag, messageTagHash(objectId), rig.now(), value));
     };
-    post(valin, "p_obj-160/number_obj-2", 97.6);  // shown as is, and a new value re-applies
-    post(valin, "p_obj-160/number_obj-2", 97.6);  // the same value only shows
-    post(format, "p_obj-160/number_obj-2", 0);    // whole numbers from now on
+    post(valin, "p_obj-160/number_obj-2", 97.6); // shown as is, and a new value re-applies
+    post(valin, "p_obj-160/number_obj-2", 97.6); // the same value only shows
+    post(format, "p_obj-160/number_obj-2", 0);   // whole numbers from now on
     post(valin, "p_obj-160/number_obj-2", 97.6);
-    post(valin, "p_obj-160/toggle_obj-65", 5);    // any running state shows as 1
+    post(valin, "p_obj-160/toggle_obj-65", 5); // any running state shows as 1
     rig.core.scheduleEvent(MessageEvent(bangin, messageTagHash("p_obj-160/button_obj-169"), rig.now()));
     rig.core.scheduleEvent(MessageEvent(bangin, messageTagHash("p_obj-160/button_obj-999"), rig.now()));
     rig.run(1);

@@ -40,14 +40,14 @@ struct SnapshotTrace {
 
 TEST(FaderLooperCoreTest, FaderGoesIdleAfterAThirdOfABeat)
 {
-    PatchCoreRig rig;  // 120 BPM, 44.1 kHz, blocks of 512 samples (11.6 ms)
+    PatchCoreRig rig; // 120 BPM, 44.1 kHz, blocks of 512 samples (11.6 ms)
     rig.set(params::kLooperEnable, 1);
     rig.set(params::kFader, 0.5);
-    rig.runBlocks(16);  // the fader's block and 15 more end 185.8 ms after the move
+    rig.runBlocks(16); // the fader's block and 15 more end 185.8 ms after the move
     EXPECT_EQ(rig.patch().looper.idleFlag, 0);
     EXPECT_EQ(rig.patch().looper.recordFlag, 0);
     EXPECT_EQ(rig.patch().looper.mode, 1);
-    rig.runBlocks(1);  // this block reaches 190 ms
+    rig.runBlocks(1); // this block reaches 190 ms
     EXPECT_EQ(rig.patch().looper.idleFlag, 1);
     EXPECT_EQ(rig.patch().looper.recordFlag, 1);
     EXPECT_EQ(rig.patch().looper.mode, 2);
@@ -127,7 +127,7 @@ TEST(FaderLooperCoreTest, StoppedTransportReplaysTheHeldPosition)
     const double origin = rig.now();
     SnapshotTrace trace;
     trace.record(rig, origin, 600);
-    trace.expectBetween(40, 600, 0.5);  // the frame the fader is held at, before and after going idle
+    trace.expectBetween(40, 600, 0.5); // the frame the fader is held at, before and after going idle
 
     // With the transport stopped the loop position stays at 0: only its first frame was written.
     const Float64Buffer* loop = rig.patch().looperViews[0].get();
@@ -163,18 +163,19 @@ SnapshotTrace performAndReplay(PatchCoreRig& rig, number looperBars, double foll
 TEST(FaderLooperCoreTest, RunningTransportReplaysOneBar)
 {
     PatchCoreRig rig;
-    SnapshotTrace trace = performAndReplay(rig, 4, 4200);  // "1": two seconds at 120 BPM
-    trace.expectBetween(760, 1990, 0);     // never recorded
-    trace.expectBetween(2040, 2480, 0.2);  // the first half second again
+    SnapshotTrace trace = performAndReplay(rig, 4, 4200); // "1": two seconds at 120 BPM
+    trace.expectBetween(760, 1990, 0);                    // never recorded
+    trace.expectBetween(2040, 2480, 0.2);                 // the first half second again
     trace.expectBetween(2560, 2680, 0.8);
     trace.expectBetween(2760, 3990, 0);
-    trace.expectBetween(4040, 4200, 0.2);  // and again one bar later
+    trace.expectBetween(4040, 4200, 0.2); // and again one bar later
 
     // The replayed rise fires the right row as the live one did: lanes A and B up to 0.2, then
     // C to F up to 0.8.
     std::vector<int> replayed;
     for (const PatchCoreRig::Note& n : rig.notes)
-        if (n.time - trace.origin > 1990 && n.time - trace.origin < 2700 && n.velocity > 0 && n.note >= 44 && n.note <= 51)
+        if (n.time - trace.origin > 1990 && n.time - trace.origin < 2700 && n.velocity > 0 && n.note >= 44 &&
+            n.note <= 51)
             replayed.push_back(n.note);
     EXPECT_EQ(replayed, (std::vector<int>{44, 45, 46, 47, 48, 49}));
 }
@@ -182,7 +183,7 @@ TEST(FaderLooperCoreTest, RunningTransportReplaysOneBar)
 TEST(FaderLooperCoreTest, RunningTransportReplaysTwoBars)
 {
     PatchCoreRig rig;
-    SnapshotTrace trace = performAndReplay(rig, 3, 4800);  // "2": four seconds
+    SnapshotTrace trace = performAndReplay(rig, 3, 4800); // "2": four seconds
     trace.expectBetween(760, 3990, 0);
     trace.expectBetween(4040, 4480, 0.2);
     trace.expectBetween(4560, 4680, 0.8);
@@ -199,5 +200,5 @@ TEST(FaderLooperCoreTest, ClearingEmptiesTheLoop)
     EXPECT_TRUE(rig.patch().dataRefs[mainpatch::kLooperRef]->isTouched());
 }
 
-}  // namespace
-}  // namespace patchrt
+} // namespace
+} // namespace patchrt

@@ -31,18 +31,18 @@ TEST(FaderLooperTest, ModeFollowsIdleAndEnable)
     EXPECT_EQ(looper.recordFlag, 0);
     EXPECT_EQ(looper.faderValue, 0.3);
 
-    looper.idleTimedOut();  // looper disabled: recording stops, the live fader keeps driving
+    looper.idleTimedOut(); // looper disabled: recording stops, the live fader keeps driving
     EXPECT_EQ(looper.idleFlag, 1);
     EXPECT_EQ(looper.recordFlag, 1);
     EXPECT_FALSE(looper.playing());
 
-    looper.setLooperEnable(1);  // switched on while idle: playback starts
+    looper.setLooperEnable(1); // switched on while idle: playback starts
     EXPECT_TRUE(looper.playing());
-    looper.setLooperEnable(0);  // and off again: back to the live fader at once
+    looper.setLooperEnable(0); // and off again: back to the live fader at once
     EXPECT_FALSE(looper.playing());
     looper.setLooperEnable(1);
 
-    looper.faderMoved(0.4, 120);  // touching the fader always returns to live and recording
+    looper.faderMoved(0.4, 120); // touching the fader always returns to live and recording
     EXPECT_FALSE(looper.playing());
     EXPECT_EQ(looper.idleFlag, 0);
     EXPECT_EQ(looper.recordFlag, 0);
@@ -104,7 +104,7 @@ TEST(FaderLooperTest, BarPhasorFollowsTheBeatPosition)
     PhasorRun r = runPhasor(looper, 120, 3.5, 24001, 48000);
     EXPECT_DOUBLE_EQ(r.phase[0], 3.5 / 4);
     EXPECT_NEAR(r.phase[11999], (3.5 + 11999.0 / 24000) / 4, 1e-9);
-    EXPECT_NEAR(r.phase[12000], 0, 1e-9);  // the bar line, half a beat later
+    EXPECT_NEAR(r.phase[12000], 0, 1e-9); // the bar line, half a beat later
     EXPECT_NEAR(r.phase[24000], 0.125, 1e-9);
 
     // Beat positions past the first bar fold back into it.
@@ -152,8 +152,8 @@ TEST(FaderLooperTest, CycleAccumulatesWrappedBarSteps)
     std::vector<double> cycle(phase.size());
     looper.runCycle(phase.data(), cycle.data(), phase.size());
     EXPECT_DOUBLE_EQ(cycle[0], 0.25 / 16);
-    EXPECT_DOUBLE_EQ(cycle[3], 1.0 / 16);     // 0.75 -> 0 counts as a quarter bar forward
-    EXPECT_DOUBLE_EQ(cycle[5], 0.9 / 16);     // 0.25 -> 0.9 counts as 0.35 of a bar back
+    EXPECT_DOUBLE_EQ(cycle[3], 1.0 / 16); // 0.75 -> 0 counts as a quarter bar forward
+    EXPECT_DOUBLE_EQ(cycle[5], 0.9 / 16); // 0.25 -> 0.9 counts as 0.35 of a bar back
 
     // Running backwards below 0 folds into [0, 1).
     FaderLooper back;
@@ -185,17 +185,17 @@ TEST(FaderLooperTest, LoopPositionWrapsAtTheLoopFraction)
 
 TEST(FaderLooperTest, ReadInterpolatesAndWrapsToTheFirstFrame)
 {
-    const std::vector<double> buffer = {1, 3, 5, 9, 2};  // 5 frames: a = position * 4
+    const std::vector<double> buffer = {1, 3, 5, 9, 2}; // 5 frames: a = position * 4
     const std::vector<double> position = {0, 0.125, 0.5625, 1, 1.25, -0.01, 1.2, std::nan("")};
     std::vector<double> out(position.size(), -1);
     FaderLooper::read(position.data(), out.data(), position.size(), buffer.data(), buffer.size());
     EXPECT_EQ(out[0], 1);
-    EXPECT_EQ(out[1], 2);          // halfway between frames 0 and 1
-    EXPECT_EQ(out[2], 6);          // a quarter of the way from 5 to 9
-    EXPECT_EQ(out[3], 2);          // last frame
-    EXPECT_EQ(out[4], 0);          // a = 5 lies outside
+    EXPECT_EQ(out[1], 2); // halfway between frames 0 and 1
+    EXPECT_EQ(out[2], 6); // a quarter of the way from 5 to 9
+    EXPECT_EQ(out[3], 2); // last frame
+    EXPECT_EQ(out[4], 0); // a = 5 lies outside
     EXPECT_EQ(out[5], 0);
-    EXPECT_DOUBLE_EQ(out[6], 2 + (1 - 2) * 0.8);  // past the last frame it leans on frame 0
+    EXPECT_DOUBLE_EQ(out[6], 2 + (1 - 2) * 0.8); // past the last frame it leans on frame 0
     EXPECT_EQ(out[7], 0);
 
     std::vector<double> empty(3, -1);
@@ -231,7 +231,7 @@ TEST(FaderLooperTest, WriteSpreadsTheFaderAsymmetrically)
     }
     FaderLooper looper;
     const double position = 0.5, smoothed = 1;
-    looper.write(&position, &smoothed, 1, nullptr, 0);  // an empty loop is not written
+    looper.write(&position, &smoothed, 1, nullptr, 0); // an empty loop is not written
 }
 
 TEST(FaderLooperTest, SnapshotsEveryFiveMillisecondsAcrossBlocks)
@@ -243,7 +243,7 @@ TEST(FaderLooperTest, SnapshotsEveryFiveMillisecondsAcrossBlocks)
     std::vector<double> taken;
     auto take = [&](double v) { taken.push_back(v); };
     looper.takeSnapshots(playback.data(), 512, 44100, take);
-    EXPECT_EQ(taken, (std::vector<double>{0, 221, 441}));  // every 220.5 samples
+    EXPECT_EQ(taken, (std::vector<double>{0, 221, 441})); // every 220.5 samples
     taken.clear();
     looper.takeSnapshots(playback.data(), 512, 44100, take);
     // 661.5, 882, 1102.5 -> block offsets 150, 370; 1102.5 falls in the third block
@@ -257,8 +257,8 @@ TEST(FaderLooperTest, SnapshotsEveryFiveMillisecondsAcrossBlocks)
     EXPECT_EQ(looper.sampleCount, 1536);
 }
 
-}  // namespace
-}  // namespace patchrt
+} // namespace
+} // namespace patchrt
 
 namespace patchrt {
 namespace {
@@ -266,7 +266,7 @@ namespace {
 TEST(FaderLooperTest, FaderMoveRestartsTheIdleClock)
 {
     ClockMidiRecorder engine;
-    EventTarget* target = reinterpret_cast<EventTarget*>(&engine);  // only compared
+    EventTarget* target = reinterpret_cast<EventTarget*>(&engine); // only compared
     FaderLooper looper;
     looper.faderMoved(0.5, 120, engine, target, 1000);
     ASSERT_EQ(engine.flushes.size(), 1u);
@@ -296,7 +296,7 @@ TEST(FaderLooperTest, BlockPlaysWhatTheLoopHeldBeforeItWrites)
 
     for (int i = 0; i < 512; i++)
         ASSERT_EQ(looper.playbackSignal()[i], 0.75) << i;
-    ASSERT_EQ(engine.clocks.size(), 3u);  // samples 0, 221 and 441
+    ASSERT_EQ(engine.clocks.size(), 3u); // samples 0, 221 and 441
     const double nextBlock = 100 + (1000 / 44100.0) * 512;
     for (const auto& clock : engine.clocks) {
         EXPECT_EQ(clock.index, 1646922831);
@@ -315,5 +315,5 @@ TEST(FaderLooperTest, BlockPlaysWhatTheLoopHeldBeforeItWrites)
     EXPECT_EQ(looper.playbackSignal()[0], held);
 }
 
-}  // namespace
-}  // namespace patchrt
+} // namespace
+} // namespace patchrt

@@ -17,18 +17,22 @@ struct FilterRig {
     FilterBuffers buffers{};
     double counter = 0;
 
-    FilterRig(double sampleRate, std::size_t blockSize) : block(blockSize), sr(sampleRate) {
+    FilterRig(double sampleRate, std::size_t blockSize) : block(blockSize), sr(sampleRate)
+    {
         for (auto& v : store)
             v.assign(block, 0);
-        buffers = {store[0].data(), store[1].data(),
+        buffers = {store[0].data(),
+                   store[1].data(),
                    {store[2].data(), store[3].data(), store[4].data(), store[5].data(), store[6].data()},
-                   store[7].data(), store[8].data()};
+                   store[7].data(),
+                   store[8].data()};
         core.initialize();
         core.copyQConstantToInput();
         core.prepare(sr, static_cast<double>(block));
     }
     void setFilter(double value) { core.receiveFilter(value, {counter, 0, sr}); }
-    void run(const double* in0, const double* in1, double* out0, double* out1) {
+    void run(const double* in0, const double* in1, double* out0, double* out1)
+    {
         core.render(in0, in1, out0, out1, counter, sr, buffers, block);
         counter += static_cast<double>(block);
     }
@@ -36,7 +40,8 @@ struct FilterRig {
 
 // Gain in dB of a sine through both channels of the filter, measured as RMS x sqrt 2 once the
 // filter has settled.
-double sineGainDb(double sr, double filter, double frequency) {
+double sineGainDb(double sr, double filter, double frequency)
+{
     FilterRig rig(sr, 512);
     rig.setFilter(filter);
     std::vector<double> in(512), out0(512), out1(512);
@@ -59,8 +64,11 @@ double sineGainDb(double sr, double filter, double frequency) {
     return 20 * std::log10(std::sqrt(2 * sum0 / static_cast<double>(counted)));
 }
 
-TEST(GroupFilterCore, SineResponsesFollowTheCutoffCurves) {
-    struct Case { double sr, filter, frequency, expectedDb; };
+TEST(GroupFilterCore, SineResponsesFollowTheCutoffCurves)
+{
+    struct Case {
+        double sr, filter, frequency, expectedDb;
+    };
     const Case cases[] = {
         {44100, -50, 1000, -0.23},  {44100, -50, 5000, -23.18}, {44100, -25, 10000, -8.45},
         {44100, 0, 1000, 0.0},      {44100, 50, 1000, -5.63},   {44100, 75, 5000, -6.2},
@@ -71,16 +79,24 @@ TEST(GroupFilterCore, SineResponsesFollowTheCutoffCurves) {
             << c.sr << " Hz, Filter " << c.filter << ", " << c.frequency << " Hz";
 }
 
-TEST(GroupFilterCore, AmountsMapToTheCutoffCurve) {
-    struct Case { double amount, highpass, lowpass; };
-    const Case cases[] = {{0, 20, 21500}, {25, 103.90625, 6816.40625}, {50, 1362.5, 1362.5},
-                          {75, 6816.40625, 103.90625}, {100, 21500, 20}};
+TEST(GroupFilterCore, AmountsMapToTheCutoffCurve)
+{
+    struct Case {
+        double amount, highpass, lowpass;
+    };
+    const Case cases[] = {{0, 20, 21500},
+                          {25, 103.90625, 6816.40625},
+                          {50, 1362.5, 1362.5},
+                          {75, 6816.40625, 103.90625},
+                          {100, 21500, 20}};
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(GroupFilterCore::highpassCutoff(c.amount), c.highpass);
         EXPECT_DOUBLE_EQ(GroupFilterCore::lowpassCutoff(c.amount), c.lowpass);
     }
-    struct Routing { double filter, highpass, lowpass; };
-    const Routing routes[] = {{0, 20, 21500}, {-50, 20, 1362.5}, {50, 1362.5, 21500},
+    struct Routing {
+        double filter, highpass, lowpass;
+    };
+    const Routing routes[] = {{0, 20, 21500}, {-50, 20, 1362.5},   {50, 1362.5, 21500},
                               {-100, 20, 20}, {100, 21500, 21500}, {250, 21500, 21500}};
     for (const auto& r : routes) {
         FilterRig rig(44100, 64);
@@ -90,7 +106,8 @@ TEST(GroupFilterCore, AmountsMapToTheCutoffCurve) {
     }
 }
 
-TEST(GroupFilterCore, AChangeActsFromTheNextCheckAndTheSecondChannelCanBeSilent) {
+TEST(GroupFilterCore, AChangeActsFromTheNextCheckAndTheSecondChannelCanBeSilent)
+{
     FilterRig rig(44100, 64);
     std::vector<double> in(64, 0), zero(64, 0), out0(64), out1(64);
     in[0] = 1;
@@ -104,7 +121,8 @@ TEST(GroupFilterCore, AChangeActsFromTheNextCheckAndTheSecondChannelCanBeSilent)
         EXPECT_EQ(v, 0);
 }
 
-TEST(GroupFilterCore, PrepareClearsTheStatesAndForcesNewCoefficients) {
+TEST(GroupFilterCore, PrepareClearsTheStatesAndForcesNewCoefficients)
+{
     FilterRig rig(44100, 64);
     std::vector<double> noise(64), out0(64), out1(64);
     for (std::size_t k = 0; k < 64; ++k)
@@ -126,7 +144,8 @@ using namespace patchrt;
 // A burst through a 20 Hz lowpass (the longest ring), then silence, on two filters: one as the
 // main patcher runs it (endQuietTail after every silent block), one left to ring. They must agree
 // to within the tail floor on every sample, and only the first may fall silent within a second.
-TEST(GroupFilterCore, AQuietTailEndsBelowTheFloorWithinASecond) {
+TEST(GroupFilterCore, AQuietTailEndsBelowTheFloorWithinASecond)
+{
     constexpr double kRate = 48000;
     constexpr std::size_t kBlock = 64;
     FilterRig ended(kRate, kBlock), ringing(kRate, kBlock);

@@ -15,7 +15,8 @@ struct VoiceRig {
     std::vector<double> out0, out1;
     double counter = 0;
     std::size_t block;
-    VoiceRig(std::size_t n = 256) : block(n) {
+    VoiceRig(std::size_t n = 256) : block(n)
+    {
         for (auto& s : scratch)
             s.assign(n, 0);
         out0.assign(n, 0);
@@ -27,20 +28,25 @@ struct VoiceRig {
         render(SampleView{});
     }
     EventPosition at(double offset) const { return {counter, offset, 44100}; }
-    void render(const SampleView& view) {
-        voice.render(view, 44100, counter, {scratch[0].data(), scratch[1].data(), scratch[2].data()},
-                     out0.data(), out1.data(), block);
+    void render(const SampleView& view)
+    {
+        voice.render(view, 44100, counter, {scratch[0].data(), scratch[1].data(), scratch[2].data()}, out0.data(),
+                     out1.data(), block);
         counter += static_cast<double>(block);
     }
-    void trigger(std::initializer_list<double> items, std::int64_t offset) {
+    void trigger(std::initializer_list<double> items, std::int64_t offset)
+    {
         std::vector<double> v(items);
         voice.applyTriggerItems(v.data(), v.size(), at(static_cast<double>(offset)));
         voice.latchPitchAndArm(offset);
     }
 };
 
-TEST(GroupVoiceCore, VelocityAndPanSetTheTwoGainLines) {
-    struct Case { double velocity, pan, left, right; };
+TEST(GroupVoiceCore, VelocityAndPanSetTheTwoGainLines)
+{
+    struct Case {
+        double velocity, pan, left, right;
+    };
     const double h = std::sqrt(0.5);
     const Case cases[] = {
         {1, 0, 1, 0},
@@ -48,7 +54,7 @@ TEST(GroupVoiceCore, VelocityAndPanSetTheTwoGainLines) {
         {1, 0.5, h, h},
         {0.5, 0, 0.251189, 0},
         {0, 0, 0.0630957, 0},
-        {1, -0.5, std::sqrt(0.5), 0},   // outside 0..1: one side silent
+        {1, -0.5, std::sqrt(0.5), 0}, // outside 0..1: one side silent
         {1, 1.5, 0, std::sqrt(0.5)},
     };
     std::vector<float> data(512, 1.0f);
@@ -62,7 +68,8 @@ TEST(GroupVoiceCore, VelocityAndPanSetTheTwoGainLines) {
     }
 }
 
-TEST(GroupVoiceCore, GainOffsetAndGroupGainAddInDecibels) {
+TEST(GroupVoiceCore, GainOffsetAndGroupGainAddInDecibels)
+{
     VoiceRig rig;
     rig.voice.groupGainDb = -6;
     rig.trigger({0, -6, 0, 0, 1}, 0);
@@ -70,7 +77,8 @@ TEST(GroupVoiceCore, GainOffsetAndGroupGainAddInDecibels) {
     EXPECT_NEAR(rig.voice.leftGain.value(), std::pow(10.0, -12 * 0.05), 1e-12);
 }
 
-TEST(GroupVoiceCore, PitchIsLatchedAtTheStart) {
+TEST(GroupVoiceCore, PitchIsLatchedAtTheStart)
+{
     VoiceRig rig;
     rig.voice.globalPitch = 5;
     rig.voice.groupPitch = 7;
@@ -85,7 +93,8 @@ TEST(GroupVoiceCore, PitchIsLatchedAtTheStart) {
     EXPECT_EQ(rig.voice.player.rate, 0);
 }
 
-TEST(GroupVoiceCore, TheFirstGainTargetRampsOverOneMillisecondLaterOnesJump) {
+TEST(GroupVoiceCore, TheFirstGainTargetRampsOverOneMillisecondLaterOnesJump)
+{
     GroupVoiceCore voice;
     voice.initialize();
     voice.velocityFactor = 1;
@@ -100,7 +109,8 @@ TEST(GroupVoiceCore, TheFirstGainTargetRampsOverOneMillisecondLaterOnesJump) {
     EXPECT_EQ(out[0], 0.5);
 }
 
-TEST(GroupVoiceCore, ATriggerWhilePlayingRestartsWithAFadeFromTheLastOutput) {
+TEST(GroupVoiceCore, ATriggerWhilePlayingRestartsWithAFadeFromTheLastOutput)
+{
     VoiceRig rig(128);
     std::vector<float> data(4000);
     for (std::size_t f = 0; f < 2000; ++f)

@@ -9,10 +9,15 @@ namespace {
 
 using patchrt::LevelMeter;
 
-TEST(LevelMeter, ReportsEveryWholeNumberOfBlocksCoveringFiftyMilliseconds) {
-    struct Case { double sr; std::size_t block; std::int64_t interval; int blocksPerReport; };
-    const Case cases[] = {{44100, 512, 2205, 5}, {44100, 4096, 2205, 1}, {48000, 64, 2400, 38},
-                          {48000, 2400, 2400, 1}};
+TEST(LevelMeter, ReportsEveryWholeNumberOfBlocksCoveringFiftyMilliseconds)
+{
+    struct Case {
+        double sr;
+        std::size_t block;
+        std::int64_t interval;
+        int blocksPerReport;
+    };
+    const Case cases[] = {{44100, 512, 2205, 5}, {44100, 4096, 2205, 1}, {48000, 64, 2400, 38}, {48000, 2400, 2400, 1}};
     for (const auto& c : cases) {
         LevelMeter meter;
         meter.prepare(c.sr);
@@ -27,7 +32,8 @@ TEST(LevelMeter, ReportsEveryWholeNumberOfBlocksCoveringFiftyMilliseconds) {
     }
 }
 
-TEST(LevelMeter, PeakOfTheMonoMixRisesAtOnceAndFallsByATenth) {
+TEST(LevelMeter, PeakOfTheMonoMixRisesAtOnceAndFallsByATenth)
+{
     LevelMeter meter;
     meter.prepare(44100);
     std::vector<double> left(4096, 0), right(4096, 0), zero(4096, 0);
@@ -62,9 +68,16 @@ namespace {
 
 // A sample rate that is not a number, infinite or absurd gives an interval the counter can hold
 // (the conversion to an integer would otherwise be undefined) and the meter keeps working.
-TEST(LevelMeter, AnyRateGivesAnIntervalTheCounterCanHold) {
-    const struct { double sr; std::int64_t interval; } cases[] = {
-        {std::nan(""), 0}, {1e300, 1000000000000000}, {INFINITY, 1000000000000000}, {-INFINITY, -1000000000000000},
+TEST(LevelMeter, AnyRateGivesAnIntervalTheCounterCanHold)
+{
+    const struct {
+        double sr;
+        std::int64_t interval;
+    } cases[] = {
+        {std::nan(""), 0},
+        {1e300, 1000000000000000},
+        {INFINITY, 1000000000000000},
+        {-INFINITY, -1000000000000000},
     };
     for (const auto& c : cases) {
         LevelMeter meter;

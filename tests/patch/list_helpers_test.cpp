@@ -17,7 +17,8 @@ using tromvelix::test::contentsOf;
 
 TEST(ListHelpers, LiteralsHaveTheirContentAndCapacity)
 {
-    const std::int64_t notes[28] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+    const std::int64_t notes[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                    14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
     struct Case {
         const char* name;
         list made;

@@ -19,8 +19,8 @@ namespace {
 
 using patchrt::messageTagHash;
 using tromvelix::test::ChannelBuffers;
-using tromvelix::test::MainPatchCore;
 using tromvelix::test::contents;
+using tromvelix::test::MainPatchCore;
 
 std::unique_ptr<patchrt::list> ownedList(std::initializer_list<double> values)
 {
@@ -108,10 +108,7 @@ protected:
         main.handler.clear();
     }
 
-    void block()
-    {
-        main.core.process(nullptr, 0, out.pointers(), 2, 480, nullptr, nullptr);
-    }
+    void block() { main.core.process(nullptr, 0, out.pointers(), 2, 480, nullptr, nullptr); }
 
     MainPatchCore main;
     ChannelBuffers<float> out{2, 480};

@@ -24,9 +24,9 @@ namespace {
 using patchrt::list;
 using patchrt::mainpatch;
 using patchrt::messageTagHash;
+using tromvelix::test::contents;
 using tromvelix::test::numberText;
 using tromvelix::test::RecordingEngine;
-using tromvelix::test::contents;
 
 list makeList(std::initializer_list<double> values)
 {
@@ -70,13 +70,13 @@ TEST_F(MainPatcher, InitializeCreatesTheThirtyDataReferencesInOrder)
         bool internal;
     };
     const Expected expected[] = {
-        {0, "looper", "data", true},          {1, "makenote_01_noteStatusobj", "buffer", true},
-        {2, "TRIG_01L", "buffer", false},     {9, "TRIG_08L", "buffer", false},
-        {10, "TRIG_01R", "buffer", false},    {17, "TRIG_08R", "buffer", false},
-        {18, "SHAKEA_L", "buffer", false},    {19, "SHAKEA_R", "buffer", false},
-        {20, "SHAKEB_L", "buffer", false},    {21, "SHAKEB_R", "buffer", false},
-        {22, "COUNTA_1", "buffer", false},    {25, "COUNTA_4", "buffer", false},
-        {26, "COUNTB_1", "buffer", false},    {29, "COUNTB_4", "buffer", false},
+        {0, "looper", "data", true},       {1, "makenote_01_noteStatusobj", "buffer", true},
+        {2, "TRIG_01L", "buffer", false},  {9, "TRIG_08L", "buffer", false},
+        {10, "TRIG_01R", "buffer", false}, {17, "TRIG_08R", "buffer", false},
+        {18, "SHAKEA_L", "buffer", false}, {19, "SHAKEA_R", "buffer", false},
+        {20, "SHAKEB_L", "buffer", false}, {21, "SHAKEB_R", "buffer", false},
+        {22, "COUNTA_1", "buffer", false}, {25, "COUNTA_4", "buffer", false},
+        {26, "COUNTB_1", "buffer", false}, {29, "COUNTB_4", "buffer", false},
     };
     EXPECT_EQ(patch.getNumDataRefs(), 30);
     for (const Expected& e : expected) {
@@ -223,14 +223,10 @@ TEST_F(MainPatcher, SettersConstrainStoreReportAndAnnounceOnlyRealChanges)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Step steps[] = {
         // last notified values start at 0, so the first differing value announces a change
-        {5, 2.5, 3, {"report 5 3", "touched"}},
-        {5, 3.2, 3, {"report 5 3"}},
-        {5, 9, 7, {"report 5 7", "touched"}},
-        {26, -4, 0, {"report 26 0"}},
-        {28, -1.5, -1, {"report 28 -1", "touched"}},
-        {27, nan, -72, {"report 27 -72", "touched"}},
-        {4, nan, -1, {"report 4 -1", "touched"}},
-        {4, -1, -1, {"report 4 -1"}},
+        {5, 2.5, 3, {"report 5 3", "touched"}},      {5, 3.2, 3, {"report 5 3"}},
+        {5, 9, 7, {"report 5 7", "touched"}},        {26, -4, 0, {"report 26 0"}},
+        {28, -1.5, -1, {"report 28 -1", "touched"}}, {27, nan, -72, {"report 27 -72", "touched"}},
+        {4, nan, -1, {"report 4 -1", "touched"}},    {4, -1, -1, {"report 4 -1"}},
     };
     for (const Step& s : steps) {
         engine.calls.clear();
@@ -259,8 +255,9 @@ TEST_F(MainPatcher, SendParameterReportsThroughTheEngineAndSubpatchersAddTheirOf
 
 TEST_F(MainPatcher, MessageTableAndTagNames)
 {
-    const char* names[] = {"Fader Looper", "Trig", "Right Trig Points", "Left Trig Points", "GroupRms",
-                           "Refresh Trig Points", "midiNotes", "Kit Groups", "Kit Gains", "Kit Pans", "Kit Pitches"};
+    const char* names[] = {"Fader Looper",        "Trig",      "Right Trig Points", "Left Trig Points", "GroupRms",
+                           "Refresh Trig Points", "midiNotes", "Kit Groups",        "Kit Gains",        "Kit Pans",
+                           "Kit Pitches"};
     EXPECT_EQ(patch.getNumMessages(), 11);
     for (patchrt::MessageIndex i = 0; i < 11; ++i) {
         EXPECT_STREQ(patch.getMessageInfo(i)->tag, names[i]);
@@ -272,17 +269,55 @@ TEST_F(MainPatcher, MessageTableAndTagNames)
     }
 
     const char* known[] = {
-        "Fader Looper", "Trig", "Right Trig Points", "Left Trig Points", "GroupRms", "Refresh Trig Points",
-        "midiNotes", "Kit Groups", "Kit Gains", "Kit Pans", "Kit Pitches",
-        "number_obj-209", "number_obj-210", "number_obj-211", "number_obj-212", "number_obj-370",
-        "message_obj-198", "message_obj-64", "message_obj-50", "button_obj-161",
-        "meter_obj-222", "meter_obj-283", "meter_obj-292", "meter_obj-296", "meter_obj-301", "meter_obj-305",
-        "meter_obj-309", "meter_obj-315", "meter_obj-333",
-        "scope_obj-1", "scope_obj-218", "scope_obj-223", "scope_obj-374", "loadmess_obj-15",
-        "setup", "valin", "valout", "format", "listin", "listout", "bangin", "bangout", "startupbang", "peak",
+        "Fader Looper",
+        "Trig",
+        "Right Trig Points",
+        "Left Trig Points",
+        "GroupRms",
+        "Refresh Trig Points",
+        "midiNotes",
+        "Kit Groups",
+        "Kit Gains",
+        "Kit Pans",
+        "Kit Pitches",
+        "number_obj-209",
+        "number_obj-210",
+        "number_obj-211",
+        "number_obj-212",
+        "number_obj-370",
+        "message_obj-198",
+        "message_obj-64",
+        "message_obj-50",
+        "button_obj-161",
+        "meter_obj-222",
+        "meter_obj-283",
+        "meter_obj-292",
+        "meter_obj-296",
+        "meter_obj-301",
+        "meter_obj-305",
+        "meter_obj-309",
+        "meter_obj-315",
+        "meter_obj-333",
+        "scope_obj-1",
+        "scope_obj-218",
+        "scope_obj-223",
+        "scope_obj-374",
+        "loadmess_obj-15",
+        "setup",
+        "valin",
+        "valout",
+        "format",
+        "listin",
+        "listout",
+        "bangin",
+        "bangout",
+        "startupbang",
+        "peak",
         "monitor",
         // names only the quantizer knows
-        "p_obj-160/number_obj-2", "p_obj-160/toggle_obj-65", "p_obj-160/button_obj-169",
+        "p_obj-160/number_obj-2",
+        "p_obj-160/toggle_obj-65",
+        "p_obj-160/button_obj-169",
         "p_obj-160/loadbang_obj-131",
     };
     for (const char* name : known)
@@ -327,8 +362,9 @@ TEST_F(MainPatcher, KitListsFromAFileAreMadeFiniteAndKeptWithinTheirRanges)
         {"Kit Gains", &patch.kitGains, {0, 24, -144, 24, -144, 0.5, -3}},
         {"Kit Pans", &patch.kitPans, {0, 1, -1, 1, -1, 0.5, -1}},
         {"Kit Pitches", &patch.kitPitches, {0, 48, -48, 48, -48, 0.5, -3}},
-        {"Kit Groups", &patch.kitGroups, {0, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                                          1e300, -1e300, 0.5, -3}},
+        {"Kit Groups",
+         &patch.kitGroups,
+         {0, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1e300, -1e300, 0.5, -3}},
         {"midiNotes", &patch.midiNotes, {}},
     };
     for (const auto& c : cases) {
@@ -354,12 +390,11 @@ TEST_F(MainPatcher, NumberBoxesApplyTheirFormatAndMessageBoxesReportTheirList)
         double shown;
     };
     const Step steps[] = {
-        {valin, 3.75, 3.75},  // format 6 keeps fractions
-        {format, 2.9, 3.75},  // format 2: whole numbers from now on
-        {valin, -3.75, -3},   // truncated towards zero
-        {format, 9, -3},      // clamped to 6
-        {valin, 0.5, 0.5},
-        {format, -4, 0.5},    // clamped to 0
+        {valin, 3.75, 3.75},                    // format 6 keeps fractions
+        {format, 2.9, 3.75},                    // format 2: whole numbers from now on
+        {valin, -3.75, -3},                     // truncated towards zero
+        {format, 9, -3},                        // clamped to 6
+        {valin, 0.5, 0.5},   {format, -4, 0.5}, // clamped to 0
         {valin, 7.9, 7},
     };
     for (const Step& s : steps) {
@@ -377,9 +412,9 @@ TEST_F(MainPatcher, NumberBoxesApplyTheirFormatAndMessageBoxesReportTheirList)
     patch.processListMessage(listin, messageTagHash("message_obj-7"), 20, makeList({4}));
     EXPECT_EQ(contents(patch.messageBoxLists[1]), std::vector<double>{2.5});
     EXPECT_EQ(contents(patch.messageBoxLists[2]), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(engine.calls, (std::vector<std::string>{
-                                "list " + tagText("listout") + " " + tagText("message_obj-64") + " at 12",
-                                "list " + tagText("listout") + " " + tagText("message_obj-50") + " at 20"}));
+    EXPECT_EQ(engine.calls,
+              (std::vector<std::string>{"list " + tagText("listout") + " " + tagText("message_obj-64") + " at 12",
+                                        "list " + tagText("listout") + " " + tagText("message_obj-50") + " at 20"}));
     EXPECT_EQ(engine.sentLists, (std::vector<std::vector<double>>{{2.5}, {1, 2, 3}}));
 }
 

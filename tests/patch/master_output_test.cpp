@@ -9,7 +9,8 @@ namespace {
 
 using patchrt::MasterOutput;
 
-TEST(MasterOutput, StartUpTargetsRampOver441SamplesThenChangesApplyToTheWholeBlock) {
+TEST(MasterOutput, StartUpTargetsRampOver441SamplesThenChangesApplyToTheWholeBlock)
+{
     MasterOutput m;
     m.initialize();
     // The start-up pass: "Global Gain" 0 dB (right 0, left 1), then "Global Pan" 0.
@@ -33,7 +34,8 @@ TEST(MasterOutput, StartUpTargetsRampOver441SamplesThenChangesApplyToTheWholeBlo
     EXPECT_EQ(r[0], 1);
 }
 
-TEST(MasterOutput, ReportsLandInGroupRmsWithTheMasterLast) {
+TEST(MasterOutput, ReportsLandInGroupRmsWithTheMasterLast)
+{
     MasterOutput m;
     m.initialize();
     m.applyReport(MasterOutput::kMasterMeter, 1);

@@ -77,12 +77,8 @@ TEST(NoteOutputTest, BytesAreClampedWholeNumbers)
         double channel, note, velocity;
         NoteOutput::Bytes expected;
     } cases[] = {
-        {1, 44, 127, {0x90, 44, 127}},
-        {1, 44, 0, {0x90, 44, 0}},
-        {16, 60, 64.9, {0x9F, 60, 64}},
-        {40, 200, 300, {0x9F, 127, 127}},
-        {-3, -5, -1, {0x90, 0, 0}},
-        {nan, nan, nan, {0x90, 0, 0}},
+        {1, 44, 127, {0x90, 44, 127}},    {1, 44, 0, {0x90, 44, 0}},  {16, 60, 64.9, {0x9F, 60, 64}},
+        {40, 200, 300, {0x9F, 127, 127}}, {-3, -5, -1, {0x90, 0, 0}}, {nan, nan, nan, {0x90, 0, 0}},
     };
     for (const auto& c : cases) {
         NoteOutput notes;
@@ -95,8 +91,8 @@ TEST(NoteOutputTest, BytesAreClampedWholeNumbers)
     }
 }
 
-}  // namespace
-}  // namespace patchrt
+} // namespace
+} // namespace patchrt
 
 namespace patchrt {
 namespace {
@@ -121,7 +117,7 @@ TEST(NoteOutputTest, PlaySendsMarksAndSchedulesItsEnd)
         map.push(i);
     NoteOutput notes;
     notes.baseNote = 36;
-    EventTarget* target = reinterpret_cast<EventTarget*>(&engine);  // only compared
+    EventTarget* target = reinterpret_cast<EventTarget*>(&engine); // only compared
 
     notes.setVelocityFromTrigger(1);
     notes.play(8, map, engine, target, 10, status.view.get());
@@ -153,5 +149,5 @@ TEST(NoteOutputTest, PlaySendsMarksAndSchedulesItsEnd)
     EXPECT_EQ(engine.midi.size(), 3u);
 }
 
-}  // namespace
-}  // namespace patchrt
+} // namespace
+} // namespace patchrt

@@ -58,8 +58,11 @@ struct PlainFilterBuffers {
     }
     FilterBuffers view()
     {
-        return {low.data(), high.data(), {c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data()},
-                a.data(), b.data()};
+        return {low.data(),
+                high.data(),
+                {c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data()},
+                a.data(),
+                b.data()};
     }
 };
 
@@ -230,8 +233,8 @@ TEST(OptimisedPaths, VoiceMatchesThePlainStepsThroughTriggersSilenceAndRestarts)
         v = sampleValue(rng);
     for (float& v : mono)
         v = sampleValue(rng);
-    const SampleView views[] = {{stereo.data(), 800, 2, 44100}, {stereo.data(), 800, 2, 48000},
-                                {mono.data(), 500, 1, 44100}};
+    const SampleView views[] = {
+        {stereo.data(), 800, 2, 44100}, {stereo.data(), 800, 2, 48000}, {mono.data(), 500, 1, 44100}};
 
     GroupVoiceCore fast, plain;
     fast.initialize();
@@ -307,7 +310,8 @@ TEST(OptimisedPaths, FusedDeclickAndGainMatchTheStepsApart)
     // Channels that followed different positions are left to the two steps.
     DeclickState apart = pb;
     apart.lastPosition = 0.1;
-    EXPECT_FALSE(declickChannelsScaled(in0.data(), in1.data(), pos.data(), out0.data(), out1.data(), n, pa, apart, 1, 1));
+    EXPECT_FALSE(
+        declickChannelsScaled(in0.data(), in1.data(), pos.data(), out0.data(), out1.data(), n, pa, apart, 1, 1));
 }
 
 // ---- two-lane reads and peaks

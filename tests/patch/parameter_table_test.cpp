@@ -44,7 +44,10 @@ std::vector<ExpectedRow> expectedTable()
     const ExpectedRow gain{"", -72, 6, 0, 0, {}, 0.3, "dB"};
     const ExpectedRow pitch{"", -12, 12, 0, 0, {}, 1, ""};
     const ExpectedRow filter{"", -100, 100, 0, 0, {}, 1, ""};
-    auto as = [](ExpectedRow r, const char* name) { r.name = name; return r; };
+    auto as = [](ExpectedRow r, const char* name) {
+        r.name = name;
+        return r;
+    };
     const std::vector<ExpectedRow> rest = {
         {"Shaker", 0, 1, 1, 0, {}, 1, ""},
         {"Shake Right", 0, 1, 1, 2, {}, 1, ""},
@@ -52,14 +55,31 @@ std::vector<ExpectedRow> expectedTable()
         {"Base Note", 0, 100, 36, 101, {}, 1, ""},
         as(gain, "Global Gain"),
         {"Global Pan", -1, 1, 0, 0, {}, 1, ""},
-        as(gain, "Group1 Gain"), as(gain, "Group2 Gain"), as(pitch, "Group1 Pitch"), as(filter, "Group1 Filter"),
-        as(pitch, "Global Pitch"), as(pitch, "Group2 Pitch"), as(filter, "Group2 Filter"),
-        as(gain, "Group3 Gain"), as(gain, "Group4 Gain"), as(pitch, "Group3 Pitch"), as(filter, "Group3 Filter"),
-        as(pitch, "Group4 Pitch"), as(filter, "Group4 Filter"),
-        as(gain, "Group5 Gain"), as(gain, "Group6 Gain"), as(pitch, "Group5 Pitch"), as(filter, "Group5 Filter"),
-        as(pitch, "Group6 Pitch"), as(filter, "Group6 Filter"),
-        as(gain, "Group7 Gain"), as(gain, "Group8 Gain"), as(pitch, "Group7 Pitch"), as(filter, "Group7 Filter"),
-        as(pitch, "Group8 Pitch"), as(filter, "Group8 Filter"),
+        as(gain, "Group1 Gain"),
+        as(gain, "Group2 Gain"),
+        as(pitch, "Group1 Pitch"),
+        as(filter, "Group1 Filter"),
+        as(pitch, "Global Pitch"),
+        as(pitch, "Group2 Pitch"),
+        as(filter, "Group2 Filter"),
+        as(gain, "Group3 Gain"),
+        as(gain, "Group4 Gain"),
+        as(pitch, "Group3 Pitch"),
+        as(filter, "Group3 Filter"),
+        as(pitch, "Group4 Pitch"),
+        as(filter, "Group4 Filter"),
+        as(gain, "Group5 Gain"),
+        as(gain, "Group6 Gain"),
+        as(pitch, "Group5 Pitch"),
+        as(filter, "Group5 Filter"),
+        as(pitch, "Group6 Pitch"),
+        as(filter, "Group6 Filter"),
+        as(gain, "Group7 Gain"),
+        as(gain, "Group8 Gain"),
+        as(pitch, "Group7 Pitch"),
+        as(filter, "Group7 Filter"),
+        as(pitch, "Group8 Pitch"),
+        as(filter, "Group8 Filter"),
     };
     t.insert(t.end(), rest.begin(), rest.end());
     return t;
@@ -143,11 +163,26 @@ struct ConversionCase {
 TEST_F(ParameterTable, ConstrainClampsAndRoundsSteppedParametersHalvesAwayFromZero)
 {
     const ConversionCase cases[] = {
-        {5, 2.5, 3}, {5, 9, 7}, {5, 3.49, 3}, {26, -4, 0}, {26, 36.5, 37}, {26, 100.4, 100},
-        {28, -1.5, -1}, {28, 0.25, 0.25}, {27, -80, -72}, {27, -8.5, -8.5}, {32, 250, 100},
-        {6, 0.4, 0}, {6, 0.5, 1}, {2, 3.5, 4}, {2, -3, 0}, {0, 0.3, 0.3}, {31, 12.5, 12},
+        {5, 2.5, 3},
+        {5, 9, 7},
+        {5, 3.49, 3},
+        {26, -4, 0},
+        {26, 36.5, 37},
+        {26, 100.4, 100},
+        {28, -1.5, -1},
+        {28, 0.25, 0.25},
+        {27, -80, -72},
+        {27, -8.5, -8.5},
+        {32, 250, 100},
+        {6, 0.4, 0},
+        {6, 0.5, 1},
+        {2, 3.5, 4},
+        {2, -3, 0},
+        {0, 0.3, 0.3},
+        {31, 12.5, 12},
         // an index no parameter has keeps its value
-        {54, 5.5, 5.5}, {-1, -7.25, -7.25},
+        {54, 5.5, 5.5},
+        {-1, -7.25, -7.25},
     };
     for (const ConversionCase& c : cases)
         EXPECT_EQ(core.constrainParameterValue(c.index, c.in), c.out) << "index " << c.index << " value " << c.in;
@@ -165,13 +200,14 @@ TEST_F(ParameterTable, NaNIsConstrainedToTheMinimumOfEveryParameter)
 TEST_F(ParameterTable, ToNormalizedFollowsEachClassFormula)
 {
     const ConversionCase exact[] = {
-        {27, -72, 0}, {27, 6, 1}, {27, -100, 0}, {2, 3, 0.75}, {2, 2.4, 0.5}, {31, -20, 0}, {31, 0, 0.5},
-        {26, 36, 0.36}, {26, 150, 1}, {28, 0, 0.5}, {28, -2, 0}, {28, 3, 1}, {4, -0.5, 0.25},
-        {1, 0.4, 0}, {1, 0.5, 1}, {32, 50, 0.75}, {32, -101, 0}, {0, 1.5, 1}, {3, -0.5, 0},
-        {5, 0, 0}, {5, 7, 1}, {999, 7, 7}, {-5, 3, 3},
+        {27, -72, 0},    {27, 6, 1},     {27, -100, 0}, {2, 3, 0.75},   {2, 2.4, 0.5}, {31, -20, 0},
+        {31, 0, 0.5},    {26, 36, 0.36}, {26, 150, 1},  {28, 0, 0.5},   {28, -2, 0},   {28, 3, 1},
+        {4, -0.5, 0.25}, {1, 0.4, 0},    {1, 0.5, 1},   {32, 50, 0.75}, {32, -101, 0}, {0, 1.5, 1},
+        {3, -0.5, 0},    {5, 0, 0},      {5, 7, 1},     {999, 7, 7},    {-5, 3, 3},
     };
     for (const ConversionCase& c : exact)
-        EXPECT_EQ(core.convertToNormalizedParameterValue(c.index, c.in), c.out) << "index " << c.index << " value " << c.in;
+        EXPECT_EQ(core.convertToNormalizedParameterValue(c.index, c.in), c.out)
+            << "index " << c.index << " value " << c.in;
 
     EXPECT_NEAR(core.convertToNormalizedParameterValue(27, 0), 0.7658193094, 1e-10);
     EXPECT_DOUBLE_EQ(core.convertToNormalizedParameterValue(5, 5), 5 * 0.14285714285714285);
@@ -180,17 +216,32 @@ TEST_F(ParameterTable, ToNormalizedFollowsEachClassFormula)
 TEST_F(ParameterTable, FromNormalizedFollowsEachClassFormula)
 {
     const ConversionCase exact[] = {
-        {5, 5.0 / 7.0, 4.999999999999999}, {2, 0.6, 2}, {2, 0.625, 3}, {26, 0.36, 36}, {27, 0, -72}, {27, 1, 6},
-        {28, 0.25, -0.5}, {31, 0.5, 0}, {32, 0.75, 50}, {1, 0.49, 0}, {1, 0.5, 1}, {0, 0.3, 0.3},
-        {54, 1.7, 1}, {-1, -0.2, 0}, {1000, 0.4, 0.4},
+        {5, 5.0 / 7.0, 4.999999999999999},
+        {2, 0.6, 2},
+        {2, 0.625, 3},
+        {26, 0.36, 36},
+        {27, 0, -72},
+        {27, 1, 6},
+        {28, 0.25, -0.5},
+        {31, 0.5, 0},
+        {32, 0.75, 50},
+        {1, 0.49, 0},
+        {1, 0.5, 1},
+        {0, 0.3, 0.3},
+        {54, 1.7, 1},
+        {-1, -0.2, 0},
+        {1000, 0.4, 0.4},
     };
     for (const ConversionCase& c : exact)
-        EXPECT_EQ(core.convertFromNormalizedParameterValue(c.index, c.in), c.out) << "index " << c.index << " value " << c.in;
+        EXPECT_EQ(core.convertFromNormalizedParameterValue(c.index, c.in), c.out)
+            << "index " << c.index << " value " << c.in;
 
     EXPECT_NEAR(core.convertFromNormalizedParameterValue(27, 0.5), -8.6443130842, 1e-9);
     for (std::int64_t i = 0; i < 54; ++i) {
-        EXPECT_EQ(core.convertFromNormalizedParameterValue(i, 1.7), core.convertFromNormalizedParameterValue(i, 1)) << "index " << i;
-        EXPECT_EQ(core.convertFromNormalizedParameterValue(i, -0.2), core.convertFromNormalizedParameterValue(i, 0)) << "index " << i;
+        EXPECT_EQ(core.convertFromNormalizedParameterValue(i, 1.7), core.convertFromNormalizedParameterValue(i, 1))
+            << "index " << i;
+        EXPECT_EQ(core.convertFromNormalizedParameterValue(i, -0.2), core.convertFromNormalizedParameterValue(i, 0))
+            << "index " << i;
     }
 }
 
@@ -199,7 +250,9 @@ TEST_F(ParameterTable, SteppedValuesSurviveARoundTripThroughTheNormalisedRange)
     for (std::int64_t i : {std::int64_t{1}, std::int64_t{2}, std::int64_t{5}, std::int64_t{26}}) {
         const params::Row* r = params::row(i);
         for (int k = 0; k < r->steps; ++k)
-            EXPECT_EQ(core.constrainParameterValue(i, core.convertFromNormalizedParameterValue(i, core.convertToNormalizedParameterValue(i, k))), k)
+            EXPECT_EQ(core.constrainParameterValue(
+                          i, core.convertFromNormalizedParameterValue(i, core.convertToNormalizedParameterValue(i, k))),
+                      k)
                 << "index " << i << " step " << k;
     }
 }
@@ -216,8 +269,8 @@ TEST_F(ParameterTable, ANaNFromTheHostOrAnEventReachesThePatchAsTheMinimum)
     main.handler.drain();
     main.handler.clear();
 
-    core.setParameterValue(28, kNaN, 0);           // host automation
-    patchrt::ParameterEvent event;                 // a queued event, not constrained on the way
+    core.setParameterValue(28, kNaN, 0); // host automation
+    patchrt::ParameterEvent event;       // a queued event, not constrained on the way
     event.index = 31;
     event.value = kNaN;
     core.scheduleEvent(event);

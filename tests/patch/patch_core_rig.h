@@ -34,12 +34,15 @@ public:
     };
 
     explicit PatchCoreRig(double sampleRate = 44100, Index blockSize = 512)
-        : core(this, [] { return new mainpatch(); }), sampleRate_(sampleRate), blockSize_(blockSize),
-          left_(blockSize), right_(blockSize)
+        : core(this, [] { return new mainpatch(); }),
+          sampleRate_(sampleRate),
+          blockSize_(blockSize),
+          left_(blockSize),
+          right_(blockSize)
     {
         core.prepareToProcess(sampleRate, blockSize);
         midiOut_.reserve(64);
-        runBlocks(1);  // start-up events and the initial parameter pass
+        runBlocks(1); // start-up events and the initial parameter pass
     }
 
     void eventsAvailable() override {}
@@ -114,7 +117,7 @@ public:
     std::vector<Note> notes;
     std::vector<Message> messages;
     std::vector<ParameterIndex> parameterReports;
-    std::vector<float> output;  // per block: left samples, then right samples
+    std::vector<float> output; // per block: left samples, then right samples
 
 private:
     double sampleRate_;
@@ -125,4 +128,4 @@ private:
     std::vector<MidiEvent> midiOut_;
 };
 
-}  // namespace patchrt
+} // namespace patchrt

@@ -44,9 +44,9 @@ TEST(PatchPresetCoreTest, PartialStateTouchesOnlyItsParameters)
         before[i] = rig.patch().getParameterValue(i);
 
     auto state = std::make_unique<PatcherState>();
-    state->getSubState("Quantize").add("value", 9.0);     // constrained to 7
-    state->getSubState("Fader").add("valeur", 1.0);       // no value: must not raise, Fader stays
-    state->getSubState("Group2 Pitch");                   // empty: stays
+    state->getSubState("Quantize").add("value", 9.0); // constrained to 7
+    state->getSubState("Fader").add("valeur", 1.0);   // no value: must not raise, Fader stays
+    state->getSubState("Group2 Pitch");               // empty: stays
     state->getSubState("Not A Parameter").add("value", 1.0);
     rig.parameterReports.clear();
     rig.core.getEngine().setPreset(std::move(state));
@@ -61,8 +61,8 @@ TEST(PatchPresetCoreTest, RoundTripRestoresAllValuesInIndexOrder)
 {
     PatchCoreRig rig;
     const std::pair<ParameterIndex, number> changes[] = {
-        {params::kLooperEnable, 1}, {params::kSkew, -0.25}, {params::kQuantize, 0}, {params::kTrigALeft + 3, 0},
-        {params::kBaseNote, 48}, {params::kGlobalGain, -6}, {params::kGlobalPan, 0.5}, {params::kGroup8Pitch, 5}};
+        {params::kLooperEnable, 1}, {params::kSkew, -0.25},    {params::kQuantize, 0},    {params::kTrigALeft + 3, 0},
+        {params::kBaseNote, 48},    {params::kGlobalGain, -6}, {params::kGlobalPan, 0.5}, {params::kGroup8Pitch, 5}};
     for (const auto& [index, value] : changes)
         rig.set(index, value);
     rig.runBlocks(1);
@@ -71,7 +71,8 @@ TEST(PatchPresetCoreTest, RoundTripRestoresAllValuesInIndexOrder)
     PatchCoreRig other;
     auto copy = std::make_unique<PatcherState>();
     for (ParameterIndex i = 0; i < params::kCount; i++)
-        copy->getSubState(params::row(i)->name).add("value", captured->getSubState(params::row(i)->name).getNumber("value"));
+        copy->getSubState(params::row(i)->name)
+            .add("value", captured->getSubState(params::row(i)->name).getNumber("value"));
     other.parameterReports.clear();
     other.core.getEngine().setPreset(std::move(copy));
     other.runBlocks(1);
@@ -83,5 +84,5 @@ TEST(PatchPresetCoreTest, RoundTripRestoresAllValuesInIndexOrder)
         EXPECT_EQ(other.parameterReports[i], i);
 }
 
-}  // namespace
-}  // namespace patchrt
+} // namespace
+} // namespace patchrt

@@ -68,9 +68,10 @@ TEST(PatchPresetTest, ApplySetsOnlyTheEntriesThatCarryAValue)
     RecordingParameters parameters;
     PatcherState state;
     state.getSubState("Group1 Pitch").add("value", 7.0);
-    state.getSubState("Fader").add("other", 1.0);  // not empty, but no value
-    state.getSubState("Quantize");                 // empty
-    applyPatchPreset(state, parameters, 3, [&](ParameterIndex i, number v) { parameters.setParameterValue(i, v, 42.5); });
+    state.getSubState("Fader").add("other", 1.0); // not empty, but no value
+    state.getSubState("Quantize");                // empty
+    applyPatchPreset(state, parameters, 3,
+                     [&](ParameterIndex i, number v) { parameters.setParameterValue(i, v, 42.5); });
 
     ASSERT_EQ(parameters.sets.size(), 1u);
     EXPECT_EQ(parameters.sets[0], (std::pair<ParameterIndex, double>{2, 7.0}));
@@ -94,5 +95,5 @@ TEST(PatchPresetTest, RoundTripAppliesEveryValueInIndexOrder)
     EXPECT_EQ(target.values, source.values);
 }
 
-}  // namespace
-}  // namespace patchrt
+} // namespace
+} // namespace patchrt

@@ -14,18 +14,19 @@ struct ModCase {
     double a, b, expected;
 };
 
-TEST(QuantizerGrid, SafeModFollowsEachOfItsPaths) {
+TEST(QuantizerGrid, SafeModFollowsEachOfItsPaths)
+{
     const ModCase cases[] = {
-        {5.3, 0, 0},                      // zero divisor
-        {7, 3, 1},                        // whole numbers: integer remainder
-        {-7, 3, -1},                      // ... with the sign of a
-        {0.1, 0.25, 0.1},                 // inside one period
-        {-0.1, 0.25, -0.1},               // negative inside one period keeps its sign
-        {0.3, 0.25, 0.3 - 0.25},          // second period
-        {-0.3, 0.25, -0.3 + 0.25},        // second negative period
-        {1.1, 0.25, 0.1},                 // far away: fractional part of a / m
-        {-1.1, -0.25, -0.1},              // divisor sign ignored
-        {1e30, 0.5, 0},                   // huge whole a with a fractional divisor
+        {5.3, 0, 0},               // zero divisor
+        {7, 3, 1},                 // whole numbers: integer remainder
+        {-7, 3, -1},               // ... with the sign of a
+        {0.1, 0.25, 0.1},          // inside one period
+        {-0.1, 0.25, -0.1},        // negative inside one period keeps its sign
+        {0.3, 0.25, 0.3 - 0.25},   // second period
+        {-0.3, 0.25, -0.3 + 0.25}, // second negative period
+        {1.1, 0.25, 0.1},          // far away: fractional part of a / m
+        {-1.1, -0.25, -0.1},       // divisor sign ignored
+        {1e30, 0.5, 0},            // huge whole a with a fractional divisor
     };
     for (const auto& c : cases)
         EXPECT_NEAR(safeMod(c.a, c.b), c.expected, 1e-12) << c.a << " mod " << c.b;
@@ -36,7 +37,8 @@ TEST(QuantizerGrid, SafeModFollowsEachOfItsPaths) {
     EXPECT_EQ(safeMod(3e20, 7), std::fmod(3e20, 7));
 }
 
-TEST(QuantizerGrid, IntervalsFollowTheTempo) {
+TEST(QuantizerGrid, IntervalsFollowTheTempo)
+{
     EXPECT_DOUBLE_EQ(metroIntervalMs(120, 1.0 / 4), 125);
     EXPECT_DOUBLE_EQ(metroIntervalMs(120, 1.0 / 12), 500.0 / 12);
     EXPECT_NEAR(metroIntervalMs(90, 1.0 / 2), 333.333333, 1e-6);
@@ -51,7 +53,8 @@ struct DelayCase {
     double expected;
 };
 
-TEST(QuantizerGrid, DelayReachesTheNextGridPoint) {
+TEST(QuantizerGrid, DelayReachesTheNextGridPoint)
+{
     const DelayCase cases[] = {
         {"16n at beat 1.1 waits for beat 1.25", 120, 1.0 / 4, 1.1, false, 75},
         {"on a grid point a restart waits a full step", 120, 1.0 / 4, 1.25, false, 125},
@@ -69,4 +72,4 @@ TEST(QuantizerGrid, DelayReachesTheNextGridPoint) {
     }
 }
 
-}  // namespace
+} // namespace

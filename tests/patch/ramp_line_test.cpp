@@ -8,7 +8,8 @@ namespace {
 
 using patchrt::RampLine;
 
-std::vector<double> render(RampLine& line, std::size_t n, double blockStart, bool* finished = nullptr) {
+std::vector<double> render(RampLine& line, std::size_t n, double blockStart, bool* finished = nullptr)
+{
     std::vector<double> out(n, -99);
     const bool done = line.render(out.data(), n, blockStart);
     if (finished)
@@ -16,7 +17,8 @@ std::vector<double> render(RampLine& line, std::size_t n, double blockStart, boo
     return out;
 }
 
-TEST(RampLine, WithRampTimeZeroATargetJumpsForTheWholeNextBlock) {
+TEST(RampLine, WithRampTimeZeroATargetJumpsForTheWholeNextBlock)
+{
     RampLine line(5, 0);
     line.receiveTarget(0.25, 0, 37, 44100);
     const auto out = render(line, 64, 0);
@@ -25,7 +27,8 @@ TEST(RampLine, WithRampTimeZeroATargetJumpsForTheWholeNextBlock) {
     EXPECT_EQ(line.segmentCount(), 0u);
 }
 
-TEST(RampLine, FirstTargetRampsOverTheRampTimeThenLaterTargetsJump) {
+TEST(RampLine, FirstTargetRampsOverTheRampTimeThenLaterTargetsJump)
+{
     RampLine line(0, 1); // 1 ms at 44.1 kHz: 44.1 samples
     line.receiveTarget(1, 0, 0, 44100);
     bool finished = false;
@@ -44,7 +47,8 @@ TEST(RampLine, FirstTargetRampsOverTheRampTimeThenLaterTargetsJump) {
     EXPECT_EQ(next[0], 0.5);
 }
 
-TEST(RampLine, ARampStartsAtTheEventSampleAndHoldsBeforeIt) {
+TEST(RampLine, ARampStartsAtTheEventSampleAndHoldsBeforeIt)
+{
     RampLine line(0, 10); // 441 samples
     line.receiveTarget(1, 1000, 100, 44100);
     std::vector<double> out(1024);
@@ -56,12 +60,13 @@ TEST(RampLine, ARampStartsAtTheEventSampleAndHoldsBeforeIt) {
     EXPECT_EQ(out[100 + 442], 1);
 }
 
-TEST(RampLine, ANewTargetCutsTheRunningSegmentWhereItStands) {
+TEST(RampLine, ANewTargetCutsTheRunningSegmentWhereItStands)
+{
     RampLine line(0, 10);
-    line.receiveTarget(1, 0, 0, 44100);       // ramps 0 -> 1 over 441 samples
+    line.receiveTarget(1, 0, 0, 44100); // ramps 0 -> 1 over 441 samples
     std::vector<double> out(100);
-    line.render(out.data(), 100, 0);          // value after 100 samples: 100/441
-    line.receiveTarget(0, 100, 50, 44100);    // at sample 150 it stands at 150/441
+    line.render(out.data(), 100, 0);       // value after 100 samples: 100/441
+    line.receiveTarget(0, 100, 50, 44100); // at sample 150 it stands at 150/441
     std::vector<double> next(600);
     line.render(next.data(), next.size(), 100);
     EXPECT_NEAR(next[49], 149 / 441.0, 1e-12); // still rising up to the event
@@ -71,7 +76,8 @@ TEST(RampLine, ANewTargetCutsTheRunningSegmentWhereItStands) {
     EXPECT_EQ(next[599], 0);
 }
 
-TEST(RampLine, ListItemsCarryTheirOwnRampTimes) {
+TEST(RampLine, ListItemsCarryTheirOwnRampTimes)
+{
     RampLine line(0, 10);
     const double list[] = {1, 0, 0.5, 1}; // jump-like 1-sample ramp to 1, then 44.1 samples to 0.5
     line.receive(list, 4, 0, 0, 44100);
@@ -84,7 +90,8 @@ TEST(RampLine, ListItemsCarryTheirOwnRampTimes) {
     EXPECT_EQ(line.rampTime(), 0); // the line's own ramp time is cleared when its segments end
 }
 
-TEST(RampLine, AnEmptyListChangesNothing) {
+TEST(RampLine, AnEmptyListChangesNothing)
+{
     RampLine line(0.3, 0);
     line.receive(nullptr, 0, 0, 0, 44100);
     EXPECT_EQ(line.value(), 0.3);

@@ -31,11 +31,11 @@ constexpr Index kMaxBlock = 512;
 constexpr int kBlocks = 2400;
 constexpr int kSlots = 28;
 
-const char* const kSlotNames[kSlots] = {
-    "TRIG_01L", "TRIG_02L", "TRIG_03L", "TRIG_04L", "TRIG_05L", "TRIG_06L", "TRIG_07L", "TRIG_08L",
-    "TRIG_01R", "TRIG_02R", "TRIG_03R", "TRIG_04R", "TRIG_05R", "TRIG_06R", "TRIG_07R", "TRIG_08R",
-    "SHAKEA_L", "SHAKEA_R", "SHAKEB_L", "SHAKEB_R", "COUNTA_1", "COUNTA_2", "COUNTA_3", "COUNTA_4",
-    "COUNTB_1", "COUNTB_2", "COUNTB_3", "COUNTB_4"};
+const char* const kSlotNames[kSlots] = {"TRIG_01L", "TRIG_02L", "TRIG_03L", "TRIG_04L", "TRIG_05L", "TRIG_06L",
+                                        "TRIG_07L", "TRIG_08L", "TRIG_01R", "TRIG_02R", "TRIG_03R", "TRIG_04R",
+                                        "TRIG_05R", "TRIG_06R", "TRIG_07R", "TRIG_08R", "SHAKEA_L", "SHAKEA_R",
+                                        "SHAKEB_L", "SHAKEB_R", "COUNTA_1", "COUNTA_2", "COUNTA_3", "COUNTA_4",
+                                        "COUNTB_1", "COUNTB_2", "COUNTB_3", "COUNTB_4"};
 
 // The message thread's side: counts what arrives. eventsAvailable, called on the audio thread,
 // only raises a flag.
@@ -94,8 +94,8 @@ bool handOver(CoreObject& core, int seed)
                                            releasedOnAudioThread.fetch_add(1);
                                        block->data.reset();
                                        releasedBuffers.fetch_add(1);
-                                   })
-              && all;
+                                   }) &&
+              all;
     }
     return all;
 }

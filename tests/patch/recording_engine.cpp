@@ -42,7 +42,8 @@ void RecordingEngine::flushClockEvents(patchrt::EventTarget*, patchrt::ClockInde
 void RecordingEngine::flushClockEventsWithValue(patchrt::EventTarget*, patchrt::ClockIndex clockIndex,
                                                 patchrt::ParameterValue value, bool execute)
 {
-    calls.push_back("flush " + std::to_string(clockIndex) + " value " + numberText(value) + (execute ? " execute" : ""));
+    calls.push_back("flush " + std::to_string(clockIndex) + " value " + numberText(value) +
+                    (execute ? " execute" : ""));
 }
 
 void RecordingEngine::sendMidiEvent(patchrt::MidiPort port, std::int32_t status, std::int32_t data1, std::int32_t data2)
@@ -59,7 +60,8 @@ void RecordingEngine::sendMidiEventList(patchrt::MidiPort port, const patchrt::l
 void RecordingEngine::sendOutlet(patchrt::EngineLink*, patchrt::OutletIndex index, patchrt::ParameterValue value,
                                  patchrt::SampleIndex sampleOffset)
 {
-    calls.push_back("outlet " + std::to_string(index) + " " + numberText(value) + " at " + std::to_string(sampleOffset));
+    calls.push_back("outlet " + std::to_string(index) + " " + numberText(value) + " at " +
+                    std::to_string(sampleOffset));
 }
 
 void RecordingEngine::notifyDataRefUpdated(patchrt::DataRefIndex index)
@@ -67,14 +69,20 @@ void RecordingEngine::notifyDataRefUpdated(patchrt::DataRefIndex index)
     calls.push_back("dataref " + std::to_string(index));
 }
 
-void RecordingEngine::sendTempoEvent(patchrt::Tempo tempo) { calls.push_back("tempo " + numberText(tempo)); }
+void RecordingEngine::sendTempoEvent(patchrt::Tempo tempo)
+{
+    calls.push_back("tempo " + numberText(tempo));
+}
 
 void RecordingEngine::sendTransportEvent(patchrt::TransportState state)
 {
     calls.push_back("transport " + std::to_string(state));
 }
 
-void RecordingEngine::sendBeatTimeEvent(patchrt::BeatTime beatTime) { calls.push_back("beattime " + numberText(beatTime)); }
+void RecordingEngine::sendBeatTimeEvent(patchrt::BeatTime beatTime)
+{
+    calls.push_back("beattime " + numberText(beatTime));
+}
 
 void RecordingEngine::sendTimeSignatureEvent(patchrt::TimeSignatureValue numerator,
                                              patchrt::TimeSignatureValue denominator)
@@ -114,10 +122,19 @@ void RecordingEngine::scheduleParameterChange(patchrt::ParameterIndex index, pat
     calls.push_back("change " + std::to_string(index) + " " + numberText(value) + " after " + numberText(delay));
 }
 
-void RecordingEngine::retargetEvents(patchrt::EventTarget*, patchrt::EventTarget*) { calls.push_back("retarget"); }
+void RecordingEngine::retargetEvents(patchrt::EventTarget*, patchrt::EventTarget*)
+{
+    calls.push_back("retarget");
+}
 
-void RecordingEngine::rescheduleEvents(patchrt::EventTarget*) { calls.push_back("reschedule"); }
+void RecordingEngine::rescheduleEvents(patchrt::EventTarget*)
+{
+    calls.push_back("reschedule");
+}
 
-void RecordingEngine::presetTouched() { calls.push_back("touched"); }
+void RecordingEngine::presetTouched()
+{
+    calls.push_back("touched");
+}
 
 } // namespace tromvelix::test

@@ -34,7 +34,8 @@ public:
     void sendTempoEvent(patchrt::Tempo tempo) override;
     void sendTransportEvent(patchrt::TransportState state) override;
     void sendBeatTimeEvent(patchrt::BeatTime beatTime) override;
-    void sendTimeSignatureEvent(patchrt::TimeSignatureValue numerator, patchrt::TimeSignatureValue denominator) override;
+    void sendTimeSignatureEvent(patchrt::TimeSignatureValue numerator,
+                                patchrt::TimeSignatureValue denominator) override;
     void sendNumMessage(patchrt::MessageTag tag, patchrt::MessageTag objectId, patchrt::number payload,
                         patchrt::MillisecondTime time) override;
     void sendListMessage(patchrt::MessageTag tag, patchrt::MessageTag objectId, const patchrt::list& payload,

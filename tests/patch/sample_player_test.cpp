@@ -16,14 +16,16 @@ struct Rendered {
     std::vector<double> left, right, position;
 };
 
-Rendered play(SamplePlayer& player, const SampleView& view, std::size_t n, double sr = 44100) {
+Rendered play(SamplePlayer& player, const SampleView& view, std::size_t n, double sr = 44100)
+{
     Rendered r{std::vector<double>(n, -9), std::vector<double>(n, -9), std::vector<double>(n, -9)};
     player.play(view, sr, r.left.data(), r.right.data(), r.position.data(), n);
     return r;
 }
 
 // Stereo ramp: frame f holds f + 1 on the left and -(f + 1) on the right.
-std::vector<float> stereoRamp(std::size_t frames) {
+std::vector<float> stereoRamp(std::size_t frames)
+{
     std::vector<float> data(frames * 2);
     for (std::size_t f = 0; f < frames; ++f) {
         data[2 * f] = static_cast<float>(f + 1);
@@ -32,10 +34,13 @@ std::vector<float> stereoRamp(std::size_t frames) {
     return data;
 }
 
-TEST(InterpolateCubic, MatchesTheFourPointWeights) {
+TEST(InterpolateCubic, MatchesTheFourPointWeights)
+{
     const std::vector<float> data = {2, -1, 4, 8, 3};
     const SampleView view{data.data(), 5, 1, 44100};
-    struct Case { double x, w0, w1, w2, w3; };
+    struct Case {
+        double x, w0, w1, w2, w3;
+    };
     const Case cases[] = {
         {0.0, 0, 1, 0, 0},
         {0.5, -0.0625, 0.5625, 0.5625, -0.0625},
@@ -48,7 +53,8 @@ TEST(InterpolateCubic, MatchesTheFourPointWeights) {
     }
 }
 
-TEST(InterpolateCubic, IndicesWrapModuloTheLengthEvenForTwoFrames) {
+TEST(InterpolateCubic, IndicesWrapModuloTheLengthEvenForTwoFrames)
+{
     const std::vector<float> two = {1, 3};
     const SampleView view{two.data(), 2, 1, 44100};
     // r = 1.5 reads frames 1, 0, 1, 0 (wrapped), i.e. values 3, 1, 3, 1.
@@ -59,7 +65,8 @@ TEST(InterpolateCubic, IndicesWrapModuloTheLengthEvenForTwoFrames) {
     EXPECT_NEAR(patchrt::interpolateCubic(v5, 0, 3.5), -0.0625 * 40 + 0.5625 * 50 + 0.5625 * 10 - 0.0625 * 20, 1e-5);
 }
 
-TEST(SamplePlayer, StartsSampleExactAtTheArmedOffsetWithDirectReads) {
+TEST(SamplePlayer, StartsSampleExactAtTheArmedOffsetWithDirectReads)
+{
     const auto data = stereoRamp(200);
     const SampleView view{data.data(), 200, 2, 44100};
     SamplePlayer player;
@@ -76,14 +83,16 @@ TEST(SamplePlayer, StartsSampleExactAtTheArmedOffsetWithDirectReads) {
     EXPECT_DOUBLE_EQ(r.position[38], 1.0 / 200);
 }
 
-TEST(SamplePlayer, PlaybackLengthFollowsTheStep) {
-    struct Case { double rate, bufferRate, hostRate; std::size_t expectedSamples; };
+TEST(SamplePlayer, PlaybackLengthFollowsTheStep)
+{
+    struct Case {
+        double rate, bufferRate, hostRate;
+        std::size_t expectedSamples;
+    };
     const Case cases[] = {
-        {1, 44100, 44100, 1000},
-        {2, 44100, 44100, 500},   // +12 semitones
-        {0.5, 44100, 44100, 2000}, // -12 semitones
-        {1, 48000, 48000, 1000},
-        {1, 48000, 44100, 919},   // ceil(1000 / (48000 / 44100))
+        {1, 44100, 44100, 1000},   {2, 44100, 44100, 500}, // +12 semitones
+        {0.5, 44100, 44100, 2000},                         // -12 semitones
+        {1, 48000, 48000, 1000},   {1, 48000, 44100, 919}, // ceil(1000 / (48000 / 44100))
     };
     std::vector<float> data(1000, 0.5f);
     const SampleView base{data.data(), 1000, 1, 0};
@@ -102,7 +111,8 @@ TEST(SamplePlayer, PlaybackLengthFollowsTheStep) {
     }
 }
 
-TEST(SamplePlayer, ABufferFasterThanTheHostTakesTheInterpolatedPathFromFrameOne) {
+TEST(SamplePlayer, ABufferFasterThanTheHostTakesTheInterpolatedPathFromFrameOne)
+{
     const auto data = stereoRamp(100);
     const SampleView view{data.data(), 100, 2, 48000};
     SamplePlayer player;
@@ -115,7 +125,8 @@ TEST(SamplePlayer, ABufferFasterThanTheHostTakesTheInterpolatedPathFromFrameOne)
     EXPECT_EQ(play(direct, same, 4).left[0], 1);
 }
 
-TEST(SamplePlayer, AMonoBufferSoundsOnTheFirstChannelOnly) {
+TEST(SamplePlayer, AMonoBufferSoundsOnTheFirstChannelOnly)
+{
     std::vector<float> data(50, 0.25f);
     const SampleView view{data.data(), 50, 1, 44100};
     SamplePlayer player;
@@ -127,7 +138,8 @@ TEST(SamplePlayer, AMonoBufferSoundsOnTheFirstChannelOnly) {
     }
 }
 
-TEST(SamplePlayer, ABufferOfFewerThanTwoFramesIsSilentAndKeepsTheStartPending) {
+TEST(SamplePlayer, ABufferOfFewerThanTwoFramesIsSilentAndKeepsTheStartPending)
+{
     std::vector<float> one = {0.9f};
     SamplePlayer player;
     player.armStart(10);
@@ -147,15 +159,16 @@ TEST(SamplePlayer, ABufferOfFewerThanTwoFramesIsSilentAndKeepsTheStartPending) {
     EXPECT_EQ(r.left[10], 1);
 }
 
-TEST(SamplePlayer, TheEndOfTheSampleSilencesTheRestOfTheBlockAndFreezesTheCountdown) {
+TEST(SamplePlayer, TheEndOfTheSampleSilencesTheRestOfTheBlockAndFreezesTheCountdown)
+{
     const auto data = stereoRamp(20);
     const SampleView view{data.data(), 20, 2, 44100};
     SamplePlayer player;
     player.armStart(0);
-    play(player, view, 10);        // frames 0..9
-    player.armStart(30);           // a later start, armed while playing
+    play(player, view, 10); // frames 0..9
+    player.armStart(30);    // a later start, armed while playing
     const auto r = play(player, view, 64);
-    EXPECT_EQ(r.left[9], 20);      // frames 10..19
+    EXPECT_EQ(r.left[9], 20); // frames 10..19
     for (int k = 10; k < 64; ++k)
         EXPECT_EQ(r.left[k], 0);
     // Countdown ran for samples 0..10 only (the end was found at sample 10).
@@ -165,7 +178,8 @@ TEST(SamplePlayer, TheEndOfTheSampleSilencesTheRestOfTheBlockAndFreezesTheCountd
     EXPECT_EQ(next.left[19], 1);
 }
 
-TEST(SamplePlayer, ANonFiniteStepHoldsThePlayerSilent) {
+TEST(SamplePlayer, ANonFiniteStepHoldsThePlayerSilent)
+{
     const auto data = stereoRamp(20);
     for (double bufferRate : {std::nan(""), HUGE_VAL}) {
         SamplePlayer player;
@@ -177,7 +191,8 @@ TEST(SamplePlayer, ANonFiniteStepHoldsThePlayerSilent) {
     }
 }
 
-TEST(Declick, AJumpFadesFromTheLastOutputOverOneHundredSamples) {
+TEST(Declick, AJumpFadesFromTheLastOutputOverOneHundredSamples)
+{
     patchrt::DeclickState state;
     state.lastOutput = 0.8;
     state.lastPosition = 0.5;
@@ -195,7 +210,8 @@ TEST(Declick, AJumpFadesFromTheLastOutputOverOneHundredSamples) {
     EXPECT_DOUBLE_EQ(out[101], 0.2);
 }
 
-TEST(Declick, AStartFromRestRepeatsTheFirstOutputForOneSample) {
+TEST(Declick, AStartFromRestRepeatsTheFirstOutputForOneSample)
+{
     // A start counts as a jump: the first played value repeats on the next sample and the
     // step to the input fades out over the 99 after.
     patchrt::DeclickState state;
@@ -206,7 +222,8 @@ TEST(Declick, AStartFromRestRepeatsTheFirstOutputForOneSample) {
     EXPECT_DOUBLE_EQ(out[3], 0.99 * (0.5 - 0.6) + 0.7);
 }
 
-TEST(Declick, TheTwoChannelFormMatchesEachChannelAlone) {
+TEST(Declick, TheTwoChannelFormMatchesEachChannelAlone)
+{
     // Positions with a start, a restart and a stop; channels with different signals.
     std::vector<double> pos, in0, in1;
     for (int k = 0; k < 400; ++k) {
@@ -214,7 +231,9 @@ TEST(Declick, TheTwoChannelFormMatchesEachChannelAlone) {
         in0.push_back(std::sin(k * 0.1));
         in1.push_back(std::cos(k * 0.07) * 0.5);
     }
-    struct Case { patchrt::DeclickState left, right; };
+    struct Case {
+        patchrt::DeclickState left, right;
+    };
     patchrt::DeclickState moved;
     moved.lastPosition = 0.7;
     moved.lastDifference = 0.01;

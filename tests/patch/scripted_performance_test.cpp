@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kRate = 44100;
 constexpr Index kBlock = 512;
-constexpr int kBlocks = 620;  // about 7.2 seconds
+constexpr int kBlocks = 620; // about 7.2 seconds
 
 // A decaying stereo tone per slot, each with its own pitch and length, the right channel a fifth
 // above the left.
@@ -63,10 +63,10 @@ Performance perform()
     rig.sendList("Kit Pans", pans);
     rig.sendList("Kit Gains", gains);
     const std::pair<ParameterIndex, number> mix[] = {
-        {params::kGlobalGain, -3},    {params::kGlobalPan, 0.1},     {params::kGroup2Pitch, 3},
-        {params::kGroup3Filter, 40},  {params::kGroup5Filter, -50},  {params::kGroup6Gain, -9},
-        {params::kSpread, 0.8},       {params::kSkew, 0.3},          {params::kShaker, 0.7},
-        {params::kLooperEnable, 1},   {params::kLooperBars, 4},      {params::kBaseNote, 30},
+        {params::kGlobalGain, -3},   {params::kGlobalPan, 0.1},    {params::kGroup2Pitch, 3},
+        {params::kGroup3Filter, 40}, {params::kGroup5Filter, -50}, {params::kGroup6Gain, -9},
+        {params::kSpread, 0.8},      {params::kSkew, 0.3},         {params::kShaker, 0.7},
+        {params::kLooperEnable, 1},  {params::kLooperBars, 4},     {params::kBaseNote, 30},
     };
     for (const auto& [index, value] : mix)
         rig.set(index, value);
@@ -78,7 +78,7 @@ Performance perform()
     int block = 0;
     for (; block < kBlocks; block++) {
         const double ms = rig.now() - start;
-        const bool pause = ms > 2600 && ms < 4600;  // idle: the looper takes over
+        const bool pause = ms > 2600 && ms < 4600; // idle: the looper takes over
         if (!pause && block % 2 == 0)
             rig.set(params::kFader, sweep(ms));
         if (block == 400)
@@ -146,7 +146,8 @@ TEST(ScriptedPerformanceTest, IsDeterministicAndMatchesTheStoredReference)
 
     const std::string actual = describe(first);
     if (const char* path = std::getenv("TROMVELIX_WRITE_PERFORMANCE_REFERENCE")) {
-        std::ofstream(path) << "#pragma once\n\n// Written by scripted_performance_test.cpp: run it with TROMVELIX_WRITE_PERFORMANCE_REFERENCE set to\n"
+        std::ofstream(path) << "#pragma once\n\n// Written by scripted_performance_test.cpp: run it with "
+                               "TROMVELIX_WRITE_PERFORMANCE_REFERENCE set to\n"
                                "// this file's path after an intended change to the sound or the MIDI.\n"
                                "inline constexpr const char* kScriptedPerformanceReference = R\"(\n"
                             << actual << ")\";\n";
@@ -174,5 +175,5 @@ TEST(ScriptedPerformanceTest, IsDeterministicAndMatchesTheStoredReference)
     EXPECT_GT(notesInPause, 5);
 }
 
-}  // namespace
-}  // namespace patchrt
+} // namespace
+} // namespace patchrt

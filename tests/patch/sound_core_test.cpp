@@ -16,7 +16,8 @@ const double kHalf = std::sqrt(0.5);
 
 std::vector<float> constantFrames(std::size_t frames, float value)
 {
-    return stereoFrames(frames, [&](std::size_t) { return value; }, [&](std::size_t) { return value; });
+    return stereoFrames(
+        frames, [&](std::size_t) { return value; }, [&](std::size_t) { return value; });
 }
 
 // A rig whose master ramps have settled after the start-up pass (10 ms).
@@ -25,15 +26,23 @@ struct SettledRig : SoundRig {
 };
 
 // Group 8's voice is the last one the block runs, so the shared voice buffers hold its output.
-const SampleValue* voiceLeft(SoundRig& rig) { return rig.signal(SignalState::kVoiceLeft); }
-const SampleValue* voiceRight(SoundRig& rig) { return rig.signal(SignalState::kVoiceRight); }
+const SampleValue* voiceLeft(SoundRig& rig)
+{
+    return rig.signal(SignalState::kVoiceLeft);
+}
+const SampleValue* voiceRight(SoundRig& rig)
+{
+    return rig.signal(SignalState::kVoiceRight);
+}
 
 TEST(SoundCore, ATriggerAtABlockOffsetStartsSampleExactWithTheDeclick)
 {
     SettledRig rig;
-    ASSERT_TRUE(rig.load(0, stereoFrames(1000, [](std::size_t f) { return (f + 1) / 1000.0; },
-                                         [](std::size_t f) { return -(f + 1.0) / 1000.0; }),
-                         2, 44100));
+    ASSERT_TRUE(rig.load(
+        0,
+        stereoFrames(
+            1000, [](std::size_t f) { return (f + 1) / 1000.0; }, [](std::size_t f) { return -(f + 1.0) / 1000.0; }),
+        2, 44100));
     rig.runBlocks(1);
     rig.trigger(8, {0, 0, 0.5, 0, 1}, 37);
     rig.runBlocks(1);
@@ -77,13 +86,15 @@ TEST(SoundCore, AFaderCrossingSoundsFromItsOwnSampleOffset)
 
 TEST(SoundCore, PlaybackLengthFollowsPitchAndTheBufferRate)
 {
-    struct Case { double hostRate, bufferRate, groupPitch, globalPitch; int expectedFrames; };
+    struct Case {
+        double hostRate, bufferRate, groupPitch, globalPitch;
+        int expectedFrames;
+    };
     const Case cases[] = {
-        {44100, 44100, 0, 0, 1000},
-        {44100, 44100, 12, 0, 500},   // twice as fast
-        {44100, 44100, -12, 0, 2000}, // half as fast
-        {44100, 44100, 7, 5, 500},    // group and global pitch add
-        {44100, 48000, 0, 0, 919},    // 48 kHz buffer in a 44.1 kHz host: step 48000 / 44100
+        {44100, 44100, 0, 0, 1000},   {44100, 44100, 12, 0, 500}, // twice as fast
+        {44100, 44100, -12, 0, 2000},                             // half as fast
+        {44100, 44100, 7, 5, 500},                                // group and global pitch add
+        {44100, 48000, 0, 0, 919}, // 48 kHz buffer in a 44.1 kHz host: step 48000 / 44100
         {48000, 44100, 0, 0, 1089},
     };
     for (const auto& c : cases) {
@@ -122,10 +133,12 @@ TEST(SoundCore, PitchChangesWhileSoundingWaitForTheNextTrigger)
 
 TEST(SoundCore, VelocityAndPanScaleTheTwoChannels)
 {
-    struct Case { double velocity, pan, left, right; };
+    struct Case {
+        double velocity, pan, left, right;
+    };
     const Case cases[] = {
-        {1, 0, 1, 0},          {0.5, 0, 0.251189, 0}, {0, 0, 0.0630957, 0},
-        {1, 1, 0, 1},          {1, 0.5, kHalf, kHalf}, {0.5, 0.5, 0.251189 * kHalf, 0.251189 * kHalf},
+        {1, 0, 1, 0}, {0.5, 0, 0.251189, 0},  {0, 0, 0.0630957, 0},
+        {1, 1, 0, 1}, {1, 0.5, kHalf, kHalf}, {0.5, 0.5, 0.251189 * kHalf, 0.251189 * kHalf},
     };
     for (const auto& c : cases) {
         SettledRig rig;
@@ -219,11 +232,12 @@ double filterGainDb(double sr, double filter, double frequency)
 
 TEST(SoundCore, FilterResponsesOfSinesFollowTheCutoffCurves)
 {
-    struct Case { double sr, filter, frequency, expectedDb; };
+    struct Case {
+        double sr, filter, frequency, expectedDb;
+    };
     const Case cases[] = {
-        {44100, -50, 1000, -0.23}, {44100, -50, 5000, -23.18}, {44100, -25, 10000, -8.45},
-        {44100, 50, 1000, -5.63},  {44100, 75, 5000, -6.2},    {48000, -50, 5000, -23.06},
-        {48000, 0, 5000, 0.01},
+        {44100, -50, 1000, -0.23}, {44100, -50, 5000, -23.18}, {44100, -25, 10000, -8.45}, {44100, 50, 1000, -5.63},
+        {44100, 75, 5000, -6.2},   {48000, -50, 5000, -23.06}, {48000, 0, 5000, 0.01},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(filterGainDb(c.sr, c.filter, c.frequency), c.expectedDb, 0.1)
@@ -248,7 +262,10 @@ TEST(SoundCore, AFilterSweepStaysBoundedAtLowSampleRates)
         for (int b = 0; b < blocks; ++b) {
             // Filter from -100 up to +100 and back, lingering at the open setting 0 on the way.
             const double phase = static_cast<double>(b) / blocks;
-            const double value = phase < 0.25 ? -100 + 400 * phase : phase < 0.5 ? 0 : phase < 0.75 ? 400 * (phase - 0.5) : 100 - 400 * (phase - 0.75);
+            const double value = phase < 0.25   ? -100 + 400 * phase
+                                 : phase < 0.5  ? 0
+                                 : phase < 0.75 ? 400 * (phase - 0.5)
+                                                : 100 - 400 * (phase - 0.75);
             rig.set(params::kGroup8Filter, value);
             rig.runBlocks(1);
             for (float v : rig.lastLeft())
@@ -277,9 +294,11 @@ TEST(SoundCore, AMissingOutputChannelTakesItsSignalToTheDiscardBuffer)
 
 TEST(SoundCore, GroupGainFollowsTheLowLevelCurve)
 {
-    struct Case { double db, linear; };
-    const Case cases[] = {{0, 1}, {6, 1.99526231}, {-54.99, 0.00178033}, {-55, 0.000562341},
-                          {-60, 0.000171907}, {-72, 0.00001}, {-80, 0.00001}};
+    struct Case {
+        double db, linear;
+    };
+    const Case cases[] = {{0, 1},         {6, 1.99526231}, {-54.99, 0.00178033}, {-55, 0.000562341}, {-60, 0.000171907},
+                          {-72, 0.00001}, {-80, 0.00001}};
     SettledRig rig;
     for (const auto& c : cases) {
         rig.set(params::kGroup8Gain, c.db);
@@ -300,16 +319,19 @@ TEST(SoundCore, GroupGainFollowsTheLowLevelCurve)
 
 TEST(SoundCore, GlobalGainAndPanSetTheMasterRampsByThePanLaw)
 {
-    struct Case { double gainDb, pan, left, right; };
-    const Case cases[] = {{0, -1, 1, 0}, {0, 1, 0, 1}, {0, 0, kHalf, kHalf}, {-6, 0, kHalf, kHalf},
-                          {0, 0.5, 0.5, std::sqrt(0.75)}, {-60, 1, 0, 1}};
+    struct Case {
+        double gainDb, pan, left, right;
+    };
+    const Case cases[] = {
+        {0, -1, 1, 0}, {0, 1, 0, 1}, {0, 0, kHalf, kHalf}, {-6, 0, kHalf, kHalf}, {0, 0.5, 0.5, std::sqrt(0.75)},
+        {-60, 1, 0, 1}};
     for (const auto& c : cases) {
         SettledRig rig;
         rig.set(params::kGlobalGain, c.gainDb);
         rig.set(params::kGlobalPan, c.pan);
         rig.runBlocks(1);
-        const double gain = c.gainDb > -55 ? std::pow(10.0, c.gainDb * 0.05)
-                                           : std::pow(10.0, (-65 + (c.gainDb + 55) * 35 / 17) * 0.05);
+        const double gain =
+            c.gainDb > -55 ? std::pow(10.0, c.gainDb * 0.05) : std::pow(10.0, (-65 + (c.gainDb + 55) * 35 / 17) * 0.05);
         EXPECT_NEAR(rig.patch().signal.master.leftRamp.value(), gain * c.left, 1e-12) << c.gainDb << " " << c.pan;
         EXPECT_NEAR(rig.patch().signal.master.rightRamp.value(), gain * c.right, 1e-12) << c.gainDb << " " << c.pan;
     }
@@ -339,7 +361,11 @@ TEST(SoundCore, GlobalGainAndPanActFromSampleZeroOfTheirBlock)
 
 TEST(SoundCore, GroupRmsReportsEveryWholeNumberOfBlocksCoveringFiftyMilliseconds)
 {
-    struct Case { double sr; Index block; int period; };
+    struct Case {
+        double sr;
+        Index block;
+        int period;
+    };
     const Case cases[] = {{44100, 512, 5}, {48000, 64, 38}, {44100, 4096, 1}};
     for (const auto& c : cases) {
         SoundRig rig(c.sr, c.block);

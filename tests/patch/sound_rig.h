@@ -17,10 +17,10 @@ public:
     using PatchCoreRig::PatchCoreRig;
 
     static constexpr const char* kSlotNames[28] = {
-        "TRIG_01L", "TRIG_02L", "TRIG_03L", "TRIG_04L", "TRIG_05L", "TRIG_06L", "TRIG_07L", "TRIG_08L",
-        "TRIG_01R", "TRIG_02R", "TRIG_03R", "TRIG_04R", "TRIG_05R", "TRIG_06R", "TRIG_07R", "TRIG_08R",
-        "SHAKEA_L", "SHAKEA_R", "SHAKEB_L", "SHAKEB_R", "COUNTA_1", "COUNTA_2", "COUNTA_3", "COUNTA_4",
-        "COUNTB_1", "COUNTB_2", "COUNTB_3", "COUNTB_4"};
+        "TRIG_01L", "TRIG_02L", "TRIG_03L", "TRIG_04L", "TRIG_05L", "TRIG_06L", "TRIG_07L",
+        "TRIG_08L", "TRIG_01R", "TRIG_02R", "TRIG_03R", "TRIG_04R", "TRIG_05R", "TRIG_06R",
+        "TRIG_07R", "TRIG_08R", "SHAKEA_L", "SHAKEA_R", "SHAKEB_L", "SHAKEB_R", "COUNTA_1",
+        "COUNTA_2", "COUNTA_3", "COUNTA_4", "COUNTB_1", "COUNTB_2", "COUNTB_3", "COUNTB_4"};
 
     // Hands interleaved frames to the engine for a slot; true when the engine took them. They
     // reach the patch at the start of the next block.
@@ -32,8 +32,8 @@ public:
         type.type = DataType::Float32AudioBuffer;
         type.channels = channels;
         type.samplerate = bufferRate;
-        return core.setExternalData(kSlotNames[slot], reinterpret_cast<char*>(b.data()), b.size() * sizeof(float),
-                                    type, [](const char*, char*) {});
+        return core.setExternalData(kSlotNames[slot], reinterpret_cast<char*>(b.data()), b.size() * sizeof(float), type,
+                                    [](const char*, char*) {});
     }
 
     // A trigger list for a group's voice at a sample offset of the next block, as the firing

@@ -10,15 +10,16 @@ using patchrt::listbase;
 using patchrt::spreadFromParameter;
 using patchrt::trigPointsFromSpread;
 
-std::vector<double> toVector(listbase<double>& list) {
+std::vector<double> toVector(listbase<double>& list)
+{
     std::vector<double> out;
     for (std::uint64_t i = 0; i < list.length; ++i)
         out.push_back(list[i]);
     return out;
 }
 
-void expectPoints(listbase<double>& list, const std::vector<double>& expected, double tolerance,
-                  const char* what) {
+void expectPoints(listbase<double>& list, const std::vector<double>& expected, double tolerance, const char* what)
+{
     const auto got = toVector(list);
     ASSERT_EQ(got.size(), expected.size()) << what;
     for (std::size_t i = 0; i < got.size(); ++i)
@@ -28,10 +29,11 @@ void expectPoints(listbase<double>& list, const std::vector<double>& expected, d
 struct RowCase {
     const char* what;
     double spreadParameter, skew;
-    std::vector<double> points;  // rounded to four places
+    std::vector<double> points; // rounded to four places
 };
 
-TEST(TrigPoints, EightLaneRowsForSpreadAndSkew) {
+TEST(TrigPoints, EightLaneRowsForSpreadAndSkew)
+{
     const RowCase cases[] = {
         {"defaults", 1, 0, {0.01, 0.15, 0.29, 0.43, 0.57, 0.71, 0.85, 0.99}},
         {"no spread", 0, 0, {0.25, 0.3214, 0.3929, 0.4643, 0.5357, 0.6071, 0.6786, 0.75}},
@@ -45,7 +47,8 @@ TEST(TrigPoints, EightLaneRowsForSpreadAndSkew) {
     }
 }
 
-TEST(TrigPoints, SpreadMapsLinearlyOntoTheTravel) {
+TEST(TrigPoints, SpreadMapsLinearlyOntoTheTravel)
+{
     EXPECT_NEAR(spreadFromParameter(1), 0.01, 1e-15);
     EXPECT_EQ(spreadFromParameter(0), 0.25);
     EXPECT_NEAR(spreadFromParameter(0.5), 0.13, 1e-15);
@@ -56,7 +59,8 @@ TEST(TrigPoints, SpreadMapsLinearlyOntoTheTravel) {
         EXPECT_NEAR(row[i], 0.13 + 0.74 * static_cast<double>(i) / 7, 1e-15);
 }
 
-TEST(TrigPoints, LaneCountShapesTheRow) {
+TEST(TrigPoints, LaneCountShapesTheRow)
+{
     auto single = trigPointsFromSpread(1, 0.2, 0.7);
     expectPoints(single, {0.2}, 0, "one lane sits at the spread");
 
@@ -64,4 +68,4 @@ TEST(TrigPoints, LaneCountShapesTheRow) {
     expectPoints(two, {0.01, 0.99}, 1e-15, "two lanes sit at both ends whatever the skew");
 }
 
-}  // namespace
+} // namespace

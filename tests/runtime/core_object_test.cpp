@@ -99,8 +99,8 @@ TEST(CoreObject, MessagesByTagReachThePatchAtTheStartOfTheNextBlock)
     EXPECT_EQ(items, nullptr);
     harness.core.process(nullptr, 0, channels.pointers(), 2, 64, nullptr, nullptr);
 
-    EXPECT_EQ(harness.patch->texts(),
-              (std::vector<std::string>{"bang " + tagText(refresh) + " @64", "list " + tagText(notes) + " 36 38.5 @64"}));
+    EXPECT_EQ(harness.patch->texts(), (std::vector<std::string>{"bang " + tagText(refresh) + " @64",
+                                                                "list " + tagText(notes) + " 36 38.5 @64"}));
 }
 
 TEST(CoreObject, ABlockLongerThanThePreparedSizeIsProcessedWholeInSlices)
@@ -117,7 +117,9 @@ TEST(CoreObject, ABlockLongerThanThePreparedSizeIsProcessedWholeInSlices)
     };
     std::vector<MidiEvent> midiInput = {midiAt(10, 1), midiAt(150, 2), midiAt(199, 3)};
     std::vector<int> blockOfNote;
-    harness.patch->onEvent = [&](RecordingPatch& self, const RecordedCall&) { blockOfNote.push_back(self.processCount); };
+    harness.patch->onEvent = [&](RecordingPatch& self, const RecordedCall&) {
+        blockOfNote.push_back(self.processCount);
+    };
     std::vector<Index> sliceSizes;
     harness.patch->onProcess = [&](RecordingPatch& self) { sliceSizes.push_back(self.lastFrameCount); };
 
@@ -157,8 +159,7 @@ TEST(CoreObject, AFailingBlockNeverThrowsIntoTheHostAndLeavesSilence)
         harness.patch->onProcess = [&](RecordingPatch&) { failure.fail(); };
         channels.fill(9.0f);
         doubles.fill(9.0);
-        EXPECT_NO_THROW(
-            harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr))
+        EXPECT_NO_THROW(harness.core.process(channels.constPointers(), 2, channels.pointers(), 2, 64, nullptr, nullptr))
             << failure.what;
         EXPECT_NO_THROW(harness.core.process(nullptr, 0, doubles.pointers(), 2, 64, nullptr, nullptr)) << failure.what;
         EXPECT_EQ(channels[1], std::vector<float>(64, 0.0f)) << failure.what;

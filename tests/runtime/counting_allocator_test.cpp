@@ -17,13 +17,31 @@ namespace tromvelix::test {
 namespace {
 
 #ifdef _WIN32
-int openPipe(int ends[2]) { return _pipe(ends, 64, 0); }
-int writeByte(int end, const char* byte) { return _write(end, byte, 1); }
-void closeEnd(int end) { _close(end); }
+int openPipe(int ends[2])
+{
+    return _pipe(ends, 64, 0);
+}
+int writeByte(int end, const char* byte)
+{
+    return _write(end, byte, 1);
+}
+void closeEnd(int end)
+{
+    _close(end);
+}
 #else
-int openPipe(int ends[2]) { return pipe(ends); }
-int writeByte(int end, const char* byte) { return static_cast<int>(write(end, byte, 1)); }
-void closeEnd(int end) { close(end); }
+int openPipe(int ends[2])
+{
+    return pipe(ends);
+}
+int writeByte(int end, const char* byte)
+{
+    return static_cast<int>(write(end, byte, 1));
+}
+void closeEnd(int end)
+{
+    close(end);
+}
 #endif
 
 // The audit's counter sees this thread's allocations, frees, locks and writes, and none of another's.

@@ -52,7 +52,7 @@ TEST_F(DataRefTest, RequestedSizesFollowTheSizingRules)
 {
     DataRef ref("looper", true, nullptr, "data");
 
-    ref.applyRequestedSize();  // no request: nothing
+    ref.applyRequestedSize(); // no request: nothing
     EXPECT_EQ(ref.getData(), nullptr);
 
     ref.setRequestedSizeInBytes(800);
@@ -93,7 +93,7 @@ TEST_F(DataRefTest, ExternalDataIsNeverFreedByTheReference)
         DataRef ref("TRIG_01L", false, nullptr, "buffer");
         ref.setData(external.get(), 64);
         EXPECT_FALSE(ref.isSelfAllocated());
-        ref.setData(other.get(), 32);  // replacing external data frees nothing
+        ref.setData(other.get(), 32); // replacing external data frees nothing
         EXPECT_EQ(ref.getData(), other.get());
 
         // A size request replaces external data with a zeroed block of its own.
@@ -204,4 +204,4 @@ TEST_F(DataRefTest, GroupsOwnTheirPointerArrayButNotTheReferences)
     EXPECT_EQ(DataRefGroup().getCurrentRef(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -38,7 +38,7 @@ TEST_F(DataViewTest, AudioViewsTypeOnlyUntypedReferences)
     struct Case {
         const char* name;
         DataType start;
-        int view;  // 32 or 64
+        int view; // 32 or 64
         DataType expected;
     };
     const Case cases[] = {
@@ -102,11 +102,11 @@ TEST_F(DataViewTest, RequestsAndChannelChangesFollowTheSizingRules)
     DataRef ref("r", true);
     Float32Buffer view(&ref);
 
-    view.requestSize(100);  // no channels yet: 0 bytes requested, nothing changes
+    view.requestSize(100); // no channels yet: 0 bytes requested, nothing changes
     EXPECT_EQ(ref.getData(), nullptr);
     EXPECT_EQ(platform.allocations, 1u) << "only the name copy";
 
-    view.setChannels(2);  // 0 frames: nothing to allocate
+    view.setChannels(2); // 0 frames: nothing to allocate
     EXPECT_EQ(ref.getData(), nullptr);
     EXPECT_EQ(view.getChannels(), 2u);
 
@@ -164,7 +164,7 @@ TEST_F(DataViewTest, AppliedChannelRequestClearsAndResizes)
     // The looper's set-up: one requested channel, a byte request, apply.
     DataRef looper("looper", true, nullptr, "data");
     Float64Buffer view(&looper);
-    view.applyRequestedSize();  // no channel request: nothing at all
+    view.applyRequestedSize(); // no channel request: nothing at all
     EXPECT_EQ(looper.getType().channels, 0u);
 
     looper.setRequestedSizeInBytes(768000);
@@ -203,7 +203,7 @@ TEST_F(DataViewTest, HoldersShareViewsAndTheLastOneDeletes)
         Float64BufferRef a;
         a.reset(first);
         EXPECT_EQ(first->getRefCount(), 1u);
-        a.reset(first);  // the same view again stays alive
+        a.reset(first); // the same view again stays alive
         EXPECT_EQ(first->getRefCount(), 1u);
         EXPECT_EQ(deletions, 0);
         {
@@ -212,7 +212,7 @@ TEST_F(DataViewTest, HoldersShareViewsAndTheLastOneDeletes)
             EXPECT_EQ(first->getRefCount(), 2u);
         }
         EXPECT_EQ(deletions, 0);
-        a.reset(new CountedView(&ref, deletions));  // replacing releases the old view
+        a.reset(new CountedView(&ref, deletions)); // replacing releases the old view
         EXPECT_EQ(deletions, 1);
         Float64BufferRef empty;
         empty.reset(nullptr);
@@ -255,8 +255,8 @@ TEST_F(DataViewTest, MultiBufferViewsTheGroupsSelectedReference)
     EXPECT_EQ(holder->getRef(), &a);
     EXPECT_EQ(holder->getChannels(), 1u);
 
-    holder.reset(new Float32Buffer(&a));  // one holder type takes both views
+    holder.reset(new Float32Buffer(&a)); // one holder type takes both views
     EXPECT_EQ(holder->getSamples(), one.data());
 }
 
-}  // namespace
+} // namespace

@@ -71,8 +71,7 @@ TEST(EngineDispatch, BlockTakesEventsUpToItsEndInclusiveAndRaisesLateOnesToItsSt
         {10, 0, 10},     // exactly the block start
         {20, 0, 20},     // exactly the block end: still this block
         {20.5, 1, 20.5}, // after the end: the next one
-        {30, 1, 30},
-        {31, 2, 31},
+        {30, 1, 30},     {31, 2, 31},
     };
     EngineHarness harness;
     harness.settle();
@@ -255,8 +254,7 @@ TEST(EngineClock, FlushDuringDispatchTakesLaterTicksOutOfTheBlockAndRaisesPastTi
     harness.block();
 
     EXPECT_EQ(patch->texts(), (std::vector<std::string>{
-                                  "clock 1 7 @10",
-                                  "bang " + tagText(tagA) + " @12",
+                                  "clock 1 7 @10", "bang " + tagText(tagA) + " @12",
                                   "clock 1 7 @17", // flushed out of this block, delivered inside the bang
                                   "clock 1 7 @35", // flushed out of the scheduled list
                                   "clock 1 8 @16", // another value: stays
@@ -271,9 +269,8 @@ TEST(EngineMidi, LengthFollowsTheStatusByte)
         int status;
         std::int64_t length;
     };
-    const Case cases[] = {{0x90, 3}, {0x80, 3}, {0xB0, 3}, {0xE0, 3}, {0xC0, 2}, {0xD5, 2}, {0xDF, 2},
-                          {0xF0, 3}, {0xF1, 2}, {0xF2, 3}, {0xF3, 2}, {0xF6, 1}, {0xF8, 1}, {0xFE, 1},
-                          {0xFF, 1}, {0x40, 3}};
+    const Case cases[] = {{0x90, 3}, {0x80, 3}, {0xB0, 3}, {0xE0, 3}, {0xC0, 2}, {0xD5, 2}, {0xDF, 2}, {0xF0, 3},
+                          {0xF1, 2}, {0xF2, 3}, {0xF3, 2}, {0xF6, 1}, {0xF8, 1}, {0xFE, 1}, {0xFF, 1}, {0x40, 3}};
     EngineHarness harness;
     harness.settle();
     harness.patch->onProcess = [&](RecordingPatch& self) {
@@ -283,8 +280,7 @@ TEST(EngineMidi, LengthFollowsTheStatusByte)
     harness.block();
     ASSERT_EQ(harness.midiOutput.size(), std::size(cases));
     for (std::size_t position = 0; position < std::size(cases); ++position) {
-        EXPECT_EQ(harness.midiOutput[position].length, cases[position].length)
-            << std::hex << cases[position].status;
+        EXPECT_EQ(harness.midiOutput[position].length, cases[position].length) << std::hex << cases[position].status;
         EXPECT_EQ(harness.midiOutput[position].data[0], cases[position].status);
     }
 }
@@ -430,8 +426,8 @@ TEST(EnginePresetEvents, GetAnswersThroughTheCallbackAndGetWithoutCallbackFailsT
     harness.patch->values = {4, 6};
 
     std::shared_ptr<PatcherState> captured;
-    harness.engine.scheduleEvent(PresetEvent(0, PresetEvent::Get, nullptr,
-                                             [&](std::shared_ptr<PatcherState> state) { captured = state; }));
+    harness.engine.scheduleEvent(
+        PresetEvent(0, PresetEvent::Get, nullptr, [&](std::shared_ptr<PatcherState> state) { captured = state; }));
     harness.block();
     ASSERT_NE(captured, nullptr);
     EXPECT_EQ(captured->getNumber("p0"), 4);

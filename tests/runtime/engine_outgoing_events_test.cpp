@@ -45,7 +45,8 @@ RecordingPatch* chattyPatch()
 // blocks of 20 ms so that every block flushes the parameter reports.
 struct ChattyEngine {
     ChattyEngine()
-        : harness(chattyPatch(), 1000, 20), single(harness.engine.createParameterInterface(0, &singleHandler)),
+        : harness(chattyPatch(), 1000, 20),
+          single(harness.engine.createParameterInterface(0, &singleHandler)),
           multi(harness.engine.createParameterInterface(1, &multiHandler))
     {
     }

@@ -16,7 +16,7 @@ using tromvelix::test::EventRecordingPatcher;
 struct RoutingCase {
     const char* name;
     EventVariant event;
-    std::vector<std::string> expected;  // every call, on either patcher
+    std::vector<std::string> expected; // every call, on either patcher
 };
 
 std::unique_ptr<list> twoItems()
@@ -131,4 +131,4 @@ TEST_F(SenderRouting, PlainSenderHandlesOnlyClockAndMidi)
     EXPECT_TRUE(delivered().empty()) << "no target and no default: dropped";
 }
 
-}  // namespace
+} // namespace

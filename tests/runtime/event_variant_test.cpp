@@ -197,4 +197,4 @@ TEST(PresetEvent, AQueuedCopyKeepsTheStateAndCallbackAlive)
     EXPECT_TRUE(watch.expired());
 }
 
-}  // namespace
+} // namespace

@@ -92,4 +92,4 @@ TEST(ListErrorReport, ManyThreadsHittingErrorsTogetherPrintOneLine)
     EXPECT_EQ(result.output, "list index out of range\n");
 }
 
-}  // namespace
+} // namespace

@@ -63,14 +63,13 @@ TEST(ListCapacity, FillSetsAndExtendsButNeverShortens)
         std::uint64_t count;
         std::uint64_t length;
         std::uint64_t capacity;
-        std::uint64_t filled;  // elements expected to equal value
+        std::uint64_t filled; // elements expected to equal value
     };
     const FillCase cases[] = {
-        {0, 0.0, 28, 28, 32, 28},
-        {3, 1.0, 0, 3, 8, 3},   // count 0 means the current length
-        {5, 9.0, 2, 5, 8, 2},   // shorter fill keeps the length
-        {3, 4.0, 8, 8, 8, 8},   // fits the capacity it has
-        {0, 2.0, 8, 8, 16, 8},  // 8 needed on an empty list: 16
+        {0, 0.0, 28, 28, 32, 28}, {3, 1.0, 0, 3, 8, 3}, // count 0 means the current length
+        {5, 9.0, 2, 5, 8, 2},                           // shorter fill keeps the length
+        {3, 4.0, 8, 8, 8, 8},                           // fits the capacity it has
+        {0, 2.0, 8, 8, 16, 8},                          // 8 needed on an empty list: 16
         {0, 2.0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -114,7 +113,7 @@ TEST(ListCopying, AssignmentGrowsOnlyWhenNeededAndKeepsSpare)
     CountingPlatform platform;
     ScopedPlatform scope(platform);
 
-    list target = makeList(10);  // capacity 16
+    list target = makeList(10); // capacity 16
     target.spare = 5;
     double* const array = target.values;
 
@@ -182,7 +181,7 @@ TEST(ListMemory, EveryArrayIsFreedOnceThroughThePlatform)
         for (int i = 0; i < 40; ++i)
             l.push(i);
         EXPECT_EQ(l.capacity, 40u);
-        EXPECT_EQ(platform.allocations, 5u);  // 8, 16, 24, 32, 40: one per step
+        EXPECT_EQ(platform.allocations, 5u); // 8, 16, 24, 32, 40: one per step
         for (int i = 0; i < 40; ++i)
             ASSERT_EQ(l[static_cast<std::uint64_t>(i)], i);
         list fromTemporary(std::move(l));
@@ -207,4 +206,4 @@ TEST(ListElementTypes, IntegerListsBehaveAlike)
     EXPECT_EQ(copy[4], 12);
 }
 
-}  // namespace
+} // namespace

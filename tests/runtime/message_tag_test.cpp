@@ -22,7 +22,7 @@ TEST(MessageTagHash, KnownNamesHashToTheirTags)
         {"midiNotes", 0x9D2E6FE0u},
         {"Refresh Trig Points", 0x68C9FEC2u},
         {"GroupRms", 0xC5157D59u},
-        {"\x80", 0xFFFFFF80u},  // a byte above 0x7F counts as negative
+        {"\x80", 0xFFFFFF80u}, // a byte above 0x7F counts as negative
         {"\xff", 0xFFFFFFFFu},
         {"A", 0x41u},
         {"AB", 0x41u * 65599u + 0x42u},
@@ -48,4 +48,4 @@ TEST(MessageTagHash, CompileTimeTagEqualsRunTimeTag)
     EXPECT_EQ(messageTagHash(runtimeName.c_str()), atCompileTime);
 }
 
-}  // namespace
+} // namespace

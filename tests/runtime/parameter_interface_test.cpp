@@ -112,7 +112,7 @@ TEST(AsyncParameterInterface, AReportOvertakenByANewerHostSetLeavesTheHostsValue
 {
     const struct {
         const char* what;
-        bool hostSetFirst;  // else the patch changed the value itself
+        bool hostSetFirst; // else the patch changed the value itself
     } cases[] = {{"the host's own earlier value", true}, {"a value the patch set", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +122,7 @@ TEST(AsyncParameterInterface, AReportOvertakenByANewerHostSetLeavesTheHostsValue
             parameters.setParameterValue(3, 0.25, 0);
         else
             harness.engineHarness.engine.scheduleParameterChange(3, 0.25, 0);
-        harness.block();  // reports 0.25
+        harness.block(); // reports 0.25
         parameters.setParameterValue(3, 0.75, 0);
         harness.handler.drain();
         EXPECT_EQ(parameters.getParameterValue(3), 0.75);

@@ -112,7 +112,7 @@ TEST(PatcherState, OwnedPatchesAreDeletedOrTakenOut)
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->getNumOutputChannels(), 2u);
     EXPECT_EQ(state.takePatcher("patch"), nullptr) << "the holder stays, empty";
-    state.add("patch", std::make_unique<patchrt::NullPatcher>());  // discarded and deleted
+    state.add("patch", std::make_unique<patchrt::NullPatcher>()); // discarded and deleted
 }
 
 TEST(PatcherState, GettersCreateMissingKeysAndRequireTheirKind)
@@ -177,7 +177,7 @@ TEST(PatcherState, IndexedSubStatesFollowTheSameRules)
     state.add("items", 1.0);
     EXPECT_EQ(errorText<std::bad_variant_access>([&] { readOnly.getSubStateAt("items", 0); }), kWrongKind);
 
-    PatcherStateInterface& second = state.getSubStateAt("items", 2);  // replaces the number
+    PatcherStateInterface& second = state.getSubStateAt("items", 2); // replaces the number
     second.add("value", 2.0);
     EXPECT_EQ(&state.getSubStateAt("items", 2), &second);
     EXPECT_EQ(&readOnly.getSubStateAt("items", 2), &second);
@@ -229,4 +229,4 @@ TEST(PatcherStateDummy, StoresNothingAndAnswersEmpty)
     EXPECT_EQ(&readOnly.getSubState("a"), &dummy);
 }
 
-}  // namespace
+} // namespace

@@ -26,15 +26,10 @@ TEST(PlatformStrcmp, ReturnsOnlyTheSignAndComparesBytesUnsigned)
         int expected;
     };
     const Case cases[] = {
-        {"", "", 0},
-        {"abc", "abc", 0},
-        {"a", "z", -1},    // difference of 25 still gives -1
-        {"z", "a", 1},
-        {"ab", "abc", -1},
-        {"abc", "ab", 1},
-        {"\xe9", "z", 1},  // a byte above 127 is greater than any letter
-        {"Z", "\x80", -1},
-        {"\xff", "\x80", 1},
+        {"", "", 0},       {"abc", "abc", 0},   {"a", "z", -1}, // difference of 25 still gives -1
+        {"z", "a", 1},     {"ab", "abc", -1},   {"abc", "ab", 1},
+        {"\xe9", "z", 1}, // a byte above 127 is greater than any letter
+        {"Z", "\x80", -1}, {"\xff", "\x80", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platformInterface->strcmp(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -165,4 +160,4 @@ TEST(ResizeSignal, GrowsWithZeroesKeepsOldSamplesAndShrinksToNull)
     EXPECT_EQ(platform.liveBlocks(), 0u);
 }
 
-}  // namespace
+} // namespace

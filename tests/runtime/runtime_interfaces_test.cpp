@@ -42,9 +42,9 @@ TEST(PatcherDefaults, EventAndIndirectEntriesForwardToTheParameterOperations)
     events.processNormalizedParameterEvent(3, 0.2, 2);
     EXPECT_EQ(patcher.getParameterValueOf(&patch, 0), 3.0);
     patcher.setParameterValueOf(nullptr, 1, 6, 4);
-    EXPECT_EQ(patch.calls, (Calls{"patch setParameterValue 0 3 @1", "patch fromNormalized 3 0.2",
-                                  "patch setParameterValue 3 2 @2", "patch getParameterValue 0",
-                                  "patch setParameterValue 1 6 @4"}));
+    EXPECT_EQ(patch.calls,
+              (Calls{"patch setParameterValue 0 3 @1", "patch fromNormalized 3 0.2", "patch setParameterValue 3 2 @2",
+                     "patch getParameterValue 0", "patch setParameterValue 1 6 @4"}));
 
     PatcherState state;
     patcher.initializeWithState(state);
@@ -118,13 +118,13 @@ TEST(NullPatcher, SilencesEveryOutputItIsGiven)
 TEST(NullPatcher, InstallationLinksItToItsEngineAndDestroyDeletesIt)
 {
     auto* patch = new NullPatcher;
-    auto* engine = reinterpret_cast<EngineInterface*>(0x1000);  // never called
+    auto* engine = reinterpret_cast<EngineInterface*>(0x1000); // never called
     patch->setEngineAndPatcher(engine, nullptr);
     EXPECT_EQ(patch->getEngine(), engine);
     EXPECT_EQ(patch->getPatcherEventTarget(), nullptr);
     PatcherState state;
-    patch->initializeWithState(state);  // initialises, ignores the state
-    static_cast<PatcherInterface*>(patch)->destroy();  // the sanitizers see a leak otherwise
+    patch->initializeWithState(state);                // initialises, ignores the state
+    static_cast<PatcherInterface*>(patch)->destroy(); // the sanitizers see a leak otherwise
 }
 
-}  // namespace
+} // namespace

@@ -31,8 +31,8 @@ TEST(ScopedFlushDenormalsTest, FlushesInsideTheScopeAndRestoresTheModeAfterIt)
     EXPECT_GT(product(DBL_MIN, 0.25), 0.0); // denormal results exist outside
     {
         const ScopedFlushDenormals flush;
-        EXPECT_EQ(product(DBL_MIN, 0.25), 0.0);   // results flush to zero
-        EXPECT_EQ(product(denormal(), 1e300), 0.0); // and denormal inputs read as zero
+        EXPECT_EQ(product(DBL_MIN, 0.25), 0.0);        // results flush to zero
+        EXPECT_EQ(product(denormal(), 1e300), 0.0);    // and denormal inputs read as zero
         EXPECT_EQ(product(DBL_MIN, 2.0), DBL_MIN * 2); // normal numbers are untouched
         {
             const ScopedFlushDenormals nested;

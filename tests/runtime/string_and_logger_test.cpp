@@ -21,8 +21,8 @@ TEST(String, CapacityStartsAtSixteenAndDoublesWhenFull)
     };
     const Step steps[] = {
         {"ab", 2, 16},
-        {"cdefghijklmno", 15, 16},  // 15 characters fit 16 with the terminator
-        {"p", 16, 32},              // 16 do not
+        {"cdefghijklmno", 15, 16}, // 15 characters fit 16 with the terminator
+        {"p", 16, 32},             // 16 do not
         {"qrstuvwxyz0123456789ABCDEFGHIJKL", 48, 64},
     };
     String s;
@@ -98,11 +98,10 @@ TEST(Logger, DefaultOutputPrintsLevelTabMessageAndTwoLineEnds)
 TEST(Logger, ALoggerCallsItsOwnOutputFunction)
 {
     static std::string seen;
-    patchrt::Logger logger([](patchrt::LogLevel level, const char* message) {
-        seen = std::to_string(static_cast<int>(level)) + message;
-    });
+    patchrt::Logger logger(
+        [](patchrt::LogLevel level, const char* message) { seen = std::to_string(static_cast<int>(level)) + message; });
     logger.log(patchrt::LogLevel::Error, "boom");
     EXPECT_EQ(seen, "2boom");
 }
 
-}  // namespace
+} // namespace

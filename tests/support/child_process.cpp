@@ -14,7 +14,7 @@ ChildResult runInChild(const std::function<void()>&)
     return {};
 }
 
-}  // namespace tromvelix::test
+} // namespace tromvelix::test
 
 #else
 
@@ -64,6 +64,6 @@ ChildResult runInChild(const std::function<void()>& body)
     return result;
 }
 
-}  // namespace tromvelix::test
+} // namespace tromvelix::test
 
 #endif

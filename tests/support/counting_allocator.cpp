@@ -38,7 +38,10 @@ inline Counts* countsOfThisThread()
 
 // Every counted allocation passes here: a debugger's breakpoint on it shows where an audit's
 // allocations come from.
-extern "C" __attribute__((noinline)) void allocationSeenForDebug() { asm volatile(""); }
+extern "C" __attribute__((noinline)) void allocationSeenForDebug()
+{
+    asm volatile("");
+}
 
 inline void noteAllocation()
 {
@@ -61,8 +64,14 @@ inline void noteFree(const volatile void* pointer)
 #if defined(TROMVELIX_COUNT_WITH_SANITIZER_HOOKS)
 
 namespace {
-void mallocHook(const volatile void*, std::size_t) { noteAllocation(); }
-void freeHook(const volatile void* pointer) { noteFree(pointer); }
+void mallocHook(const volatile void*, std::size_t)
+{
+    noteAllocation();
+}
+void freeHook(const volatile void* pointer)
+{
+    noteFree(pointer);
+}
 std::atomic<bool> hooksInstalled{false};
 } // namespace
 
@@ -99,7 +108,10 @@ void* memalign(std::size_t alignment, std::size_t size)
     return __libc_memalign(alignment, size);
 }
 
-void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+void* aligned_alloc(std::size_t alignment, std::size_t size)
+{
+    return memalign(alignment, size);
+}
 
 int posix_memalign(void** result, std::size_t alignment, std::size_t size)
 {

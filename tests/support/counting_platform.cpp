@@ -65,4 +65,4 @@ ScopedPlatform::~ScopedPlatform()
     patchrt::platformInterface = previous_;
 }
 
-}  // namespace tromvelix::test
+} // namespace tromvelix::test

@@ -47,4 +47,4 @@ private:
     patchrt::PlatformInterface* previous_;
 };
 
-}  // namespace tromvelix::test
+} // namespace tromvelix::test

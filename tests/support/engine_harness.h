@@ -13,7 +13,8 @@ namespace tromvelix::test {
 struct EngineHarness {
     explicit EngineHarness(RecordingPatch* recording = new RecordingPatch(), double sampleRate = 1000,
                            patchrt::Index maxBlockSize = 10)
-        : patch(recording), outputs(2, maxBlockSize)
+        : patch(recording),
+          outputs(2, maxBlockSize)
     {
         engine.setPatcher(patch);
         engine.prepareToProcess(sampleRate, maxBlockSize, false);

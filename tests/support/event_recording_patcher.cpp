@@ -26,14 +26,14 @@ void EventRecordingPatcher::setParameterValue(patchrt::ParameterIndex index, pat
 }
 
 patchrt::ParameterValue EventRecordingPatcher::convertToNormalizedParameterValue(patchrt::ParameterIndex index,
-                                                                                patchrt::ParameterValue value)
+                                                                                 patchrt::ParameterValue value)
 {
     record("toNormalized " + std::to_string(index) + " " + numberText(value));
     return value / 10;
 }
 
-patchrt::ParameterValue EventRecordingPatcher::convertFromNormalizedParameterValue(
-    patchrt::ParameterIndex index, patchrt::ParameterValue normalized)
+patchrt::ParameterValue EventRecordingPatcher::convertFromNormalizedParameterValue(patchrt::ParameterIndex index,
+                                                                                   patchrt::ParameterValue normalized)
 {
     record("fromNormalized " + std::to_string(index) + " " + numberText(normalized));
     return normalized * 10;
@@ -48,8 +48,8 @@ void EventRecordingPatcher::processMidiEvent(patchrt::MillisecondTime time, patc
     record("midi @" + numberText(time) + " port " + std::to_string(port) + bytes);
 }
 
-void EventRecordingPatcher::processClockEvent(patchrt::MillisecondTime time, patchrt::ClockIndex index,
-                                              bool hasValue, patchrt::ParameterValue value)
+void EventRecordingPatcher::processClockEvent(patchrt::MillisecondTime time, patchrt::ClockIndex index, bool hasValue,
+                                              patchrt::ParameterValue value)
 {
     record("clock @" + numberText(time) + " " + std::to_string(index) + (hasValue ? " value " : " novalue ") +
            numberText(value));
@@ -114,8 +114,7 @@ void EventRecordingPatcher::processTimeSignatureEvent(patchrt::MillisecondTime t
                                                       patchrt::TimeSignatureValue numerator,
                                                       patchrt::TimeSignatureValue denominator)
 {
-    record("timeSignature @" + numberText(time) + " " + std::to_string(numerator) + "/" +
-           std::to_string(denominator));
+    record("timeSignature @" + numberText(time) + " " + std::to_string(numerator) + "/" + std::to_string(denominator));
 }
 
-}  // namespace tromvelix::test
+} // namespace tromvelix::test

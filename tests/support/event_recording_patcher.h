@@ -37,7 +37,9 @@ public:
     patchrt::Index getNumOutputChannels() override { return 2; }
     void prepareToProcess(patchrt::number, patchrt::Index, bool) override {}
     void process(patchrt::ConstSampleArray, patchrt::Index, patchrt::SampleArray, patchrt::Index,
-                 patchrt::Index) override {}
+                 patchrt::Index) override
+    {
+    }
 
     void getPreset(patchrt::PatcherStateInterface&) override {}
     void setPreset(patchrt::MillisecondTime, patchrt::PatcherStateInterface&) override {}
@@ -81,4 +83,4 @@ private:
 // Shortest round-trip text of a number ("2", "0.5", "-1").
 std::string numberText(double value);
 
-}  // namespace tromvelix::test
+} // namespace tromvelix::test

@@ -214,8 +214,7 @@ void RecordingPatch::prepareToProcess(number sampleRate, Index maxBlockSize, boo
     maxBlockSize_ = maxBlockSize;
 }
 
-void RecordingPatch::process(ConstSampleArray, Index numInputs, SampleArray output, Index numOutputs,
-                             Index frameCount)
+void RecordingPatch::process(ConstSampleArray, Index numInputs, SampleArray output, Index numOutputs, Index frameCount)
 {
     ++processCount;
     lastFrameCount = frameCount;

@@ -70,7 +70,7 @@ TEST(WindowsAllocationCounter, CountsEachKindOfAllocationOnItsThreadOnly)
     EXPECT_EQ(afterInner, 7u) << "a nested counter takes the allocations made while it lives";
     EXPECT_EQ(threadCount, 1u);
     EXPECT_GE(counter.count(), countBeforeThread) << "starting the thread may allocate here";
-    (void) number;
+    (void)number;
 }
 
 } // namespace

@@ -7,9 +7,8 @@
 
 #include <iostream>
 
-namespace
-{
-void report (const char* function, const juce::File& folder)
+namespace {
+void report(const char* function, const juce::File& folder)
 {
     std::cout << function << "|" << folder.getFullPathName() << "|" << (folder.isDirectory() ? "yes" : "no") << "\n";
 }
@@ -17,12 +16,12 @@ void report (const char* function, const juce::File& folder)
 
 int main()
 {
-    report ("getKitsFolder", getKitsFolder());
-    report ("getUserDataFolder", getUserDataFolder());
-    report ("getMachineDataFolder", getMachineDataFolder());
-    report ("getUserPresetsFolder", getUserPresetsFolder());
-    report ("getFactoryPresetsFolder", getFactoryPresetsFolder());
-    report ("getKitsFolder", getKitsFolder());
+    report("getKitsFolder", getKitsFolder());
+    report("getUserDataFolder", getUserDataFolder());
+    report("getMachineDataFolder", getMachineDataFolder());
+    report("getUserPresetsFolder", getUserPresetsFolder());
+    report("getFactoryPresetsFolder", getFactoryPresetsFolder());
+    report("getKitsFolder", getKitsFolder());
     std::cout << "listKitsFolder|" << listKitsFolder().size() << "\n";
     return 0;
 }

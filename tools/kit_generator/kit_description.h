@@ -8,13 +8,11 @@
 // The default kit: which sound fills each of the 28 sample slots, and the group, gain, pan and
 // pitch that the kit file gives it. The mix numbers are the patch's units: gain in dB added to the
 // group gain, pan from -1 (left) to 1 (right), pitch in semitones.
-namespace kitgen
-{
-struct KitSample
-{
-    const char* id;           // sample-buffer id, also the WAV file's name
+namespace kitgen {
+struct KitSample {
+    const char* id; // sample-buffer id, also the WAV file's name
     StereoSound (*make)();
-    int group;                // 1 .. 8; one voice per group, so a new sample cuts the group's last one
+    int group; // 1 .. 8; one voice per group, so a new sample cuts the group's last one
     double gainDb;
     double pan;
     double pitch;

@@ -6,17 +6,15 @@
 
 #include <cstdio>
 
-int main (int argc, char** argv)
+int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf (stderr, "usage: %s DEST\n", argc > 0 ? argv[0] : "tromvelix_kit_generator");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DEST\n", argc > 0 ? argv[0] : "tromvelix_kit_generator");
         return 2;
     }
-    const auto failure = kitgen::writeKit (argv[1]);
-    if (! failure.empty())
-    {
-        std::fprintf (stderr, "%s\n", failure.c_str());
+    const auto failure = kitgen::writeKit(argv[1]);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
         return 1;
     }
     return 0;

@@ -4,10 +4,9 @@
 
 // The count cues "one" to "four", spoken by the formant synthesiser in two voices: voice A low and
 // steady, voice B higher, lighter and a little quicker, so the two count slots are told apart.
-namespace kitgen
-{
+namespace kitgen {
 enum class CountVoice { low, high };
 
 // number is 1 to 4.
-StereoSound spokenCount (int number, CountVoice voice);
+StereoSound spokenCount(int number, CountVoice voice);
 } // namespace kitgen

@@ -43,13 +43,20 @@ void PresetContainer::endBatch()
     childrenChanged();
 }
 
-void PresetContainer::parentHierarchyChanged() { layoutItems(); }
-void PresetContainer::parentSizeChanged() { layoutItems(); }
+void PresetContainer::parentHierarchyChanged()
+{
+    layoutItems();
+}
+void PresetContainer::parentSizeChanged()
+{
+    layoutItems();
+}
 
 void PresetContainer::childrenChanged()
 {
     if (batching)
         return;
-    forEachItem([this](PresetItem& item) { item.onClick = [this](PresetItem& clicked) { setSelectedItem(&clicked, true); }; });
+    forEachItem(
+        [this](PresetItem& item) { item.onClick = [this](PresetItem& clicked) { setSelectedItem(&clicked, true); }; });
     layoutItems();
 }

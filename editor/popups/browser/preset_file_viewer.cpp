@@ -20,8 +20,7 @@ juce::Array<juce::File> PresetFileViewer::listFolder(const juce::File& folder, c
     juce::Array<juce::File> listed;
     if (!folder.isDirectory())
         return listed;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*",
-                                                           juce::File::findFilesAndDirectories)) {
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories)) {
         const auto& file = entry.getFile();
         const auto name = file.getFileName();
         const int dot = name.lastIndexOfChar('.');

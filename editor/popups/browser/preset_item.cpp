@@ -4,7 +4,9 @@
 
 #include "editor/popups/frame/window_colours.h"
 
-PresetItem::PresetItem(const juce::File& itemPath, const juce::Font& itemFont) : path(itemPath), font(itemFont) {}
+PresetItem::PresetItem(const juce::File& itemPath, const juce::Font& itemFont) : path(itemPath), font(itemFont)
+{
+}
 
 void PresetItem::mouseEnter(const juce::MouseEvent&)
 {

@@ -26,6 +26,7 @@ void PresetPath::paint(juce::Graphics& g)
     g.setFont(font);
     // The font's line ends a pixel above the rule, so descenders are neither cut nor crossed.
     const int lineHeight = static_cast<int>(std::ceil(font.getHeight()));
-    g.drawText("Selected: " + displayText, juce::Rectangle<int>(0, getHeight() - 2 - lineHeight, getWidth(), lineHeight),
-               juce::Justification::left, true);
+    g.drawText("Selected: " + displayText,
+               juce::Rectangle<int>(0, getHeight() - 2 - lineHeight, getWidth(), lineHeight), juce::Justification::left,
+               true);
 }

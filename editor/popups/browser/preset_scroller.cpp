@@ -55,19 +55,35 @@ void PresetScroller::dragThumb(const juce::MouseEvent& event, bool keepDragging)
     if (!keepDragging)
         dragging = false;
 
-    thumbPosition = juce::jlimit(0.0f, thumbTravel(),
-                                 dragStart + static_cast<float>(juce::roundToInt(event.position.y - event.mouseDownPosition.y)));
+    thumbPosition =
+        juce::jlimit(0.0f, thumbTravel(),
+                     dragStart + static_cast<float>(juce::roundToInt(event.position.y - event.mouseDownPosition.y)));
     const float proportion = juce::jlimit(0.0f, 1.0f, thumbPosition / thumbTravel());
     repaint();
     const auto scroll = onScrollProportion;
     scroll(proportion);
 }
 
-void PresetScroller::mouseDown(const juce::MouseEvent& event) { dragThumb(event, true); }
-void PresetScroller::mouseDrag(const juce::MouseEvent& event) { dragThumb(event, true); }
-void PresetScroller::mouseUp(const juce::MouseEvent& event) { dragThumb(event, false); }
-void PresetScroller::parentHierarchyChanged() { updateThumb(); }
-void PresetScroller::parentSizeChanged() { updateThumb(); }
+void PresetScroller::mouseDown(const juce::MouseEvent& event)
+{
+    dragThumb(event, true);
+}
+void PresetScroller::mouseDrag(const juce::MouseEvent& event)
+{
+    dragThumb(event, true);
+}
+void PresetScroller::mouseUp(const juce::MouseEvent& event)
+{
+    dragThumb(event, false);
+}
+void PresetScroller::parentHierarchyChanged()
+{
+    updateThumb();
+}
+void PresetScroller::parentSizeChanged()
+{
+    updateThumb();
+}
 
 void PresetScroller::paint(juce::Graphics& g)
 {

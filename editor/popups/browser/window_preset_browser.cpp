@@ -3,7 +3,8 @@
 #include "editor/popups/window_manager.h"
 
 WindowPresetBrowser::WindowPresetBrowser(WindowManager& owner)
-    : Window(owner, "Select Preset"), browser(owner.getController())
+    : Window(owner, "Select Preset"),
+      browser(owner.getController())
 {
     addAndMakeVisible(browser);
     browser.onClose = [&owner] { owner.show(WindowManager::none); };

@@ -46,7 +46,9 @@ void Window::parentHierarchyChanged()
         setBounds(0, 0, parent->getWidth(), parent->getHeight());
 }
 
-void Window::paintBackground(juce::Graphics&) {}
+void Window::paintBackground(juce::Graphics&)
+{
+}
 
 void Window::paint(juce::Graphics& g)
 {

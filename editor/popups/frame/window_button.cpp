@@ -3,7 +3,9 @@
 #include "editor/popups/frame/window_colours.h"
 #include "editor/popups/frame/window_font.h"
 
-WindowButton::WindowButton(const juce::String& buttonText) : text(buttonText), font(windowFont(20.0f)) {}
+WindowButton::WindowButton(const juce::String& buttonText) : text(buttonText), font(windowFont(20.0f))
+{
+}
 
 void WindowButton::mouseEnter(const juce::MouseEvent&)
 {
@@ -49,6 +51,6 @@ void WindowButton::paint(juce::Graphics& g)
     if (highlighted)
         g.setColour(juce::Colour(WindowColours::highlightedText));
     g.setFont(font);
-    g.drawText(text.toUpperCase(), juce::Rectangle<int>(0, textDrop(font, getHeight()), getWidth(), getHeight()), juce::Justification::centred,
-               true);
+    g.drawText(text.toUpperCase(), juce::Rectangle<int>(0, textDrop(font, getHeight()), getWidth(), getHeight()),
+               juce::Justification::centred, true);
 }

@@ -6,7 +6,9 @@
 #include "editor/popups/frame/window_font.h"
 
 WindowLabel::WindowLabel(const juce::String& labelText, juce::Justification labelJustification)
-    : text(labelText), justification(labelJustification), font(windowFont(20.0f))
+    : text(labelText),
+      justification(labelJustification),
+      font(windowFont(20.0f))
 {
     setInterceptsMouseClicks(false, false);
 }

@@ -11,8 +11,7 @@
 // Message thread only.
 class WindowPresetOverwrite : public Window {
 public:
-    static constexpr const char* saveFailed =
-        "The preset could not be overwritten. The file is unchanged.";
+    static constexpr const char* saveFailed = "The preset could not be overwritten. The file is unchanged.";
 
     explicit WindowPresetOverwrite(WindowManager& manager);
 

@@ -6,7 +6,8 @@
 #include "editor/resources/editor_resources.h"
 
 WindowCredits::WindowCredits(WindowManager& owner)
-    : Window(owner, "Credits"), picture(EditorResources::creditsPicture())
+    : Window(owner, "Credits"),
+      picture(EditorResources::creditsPicture())
 {
     list.setText(creditsThankYouText);
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {

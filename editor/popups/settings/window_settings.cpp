@@ -6,9 +6,8 @@
 WindowSettings::WindowSettings(WindowManager& owner) : Window(owner, "Settings")
 {
     const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
-        {&themeLabel, {48, 208, 320, 32}},     {&bright, {160, 208, 96, 32}},
-        {&dark, {272, 208, 96, 32}},           {&webPage, {48, 304, 320, 32}},
-        {&creditsButton, {48, 352, 320, 32}}, {&close, {240, 496, 128, 32}},
+        {&themeLabel, {48, 208, 320, 32}}, {&bright, {160, 208, 96, 32}},        {&dark, {272, 208, 96, 32}},
+        {&webPage, {48, 304, 320, 32}},    {&creditsButton, {48, 352, 320, 32}}, {&close, {240, 496, 128, 32}},
     };
     for (const auto& [component, bounds] : layout) {
         addAndMakeVisible(*component);

@@ -9,32 +9,34 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
-struct Rig
-{
+namespace {
+struct Rig {
     juce::ScopedJuceInitialiser_GUI juce;
     tromvelix::test::TemporaryDataFolders folders;
-    CustomAudioProcessor processor { patcherDescription };
+    CustomAudioProcessor processor{patcherDescription};
 };
 
-void openAndPaint (CustomAudioProcessor& processor)
+void openAndPaint(CustomAudioProcessor& processor)
 {
-    CustomAudioEditor editor (processor);
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    editor.paintEntireComponent (g, true);
-    benchmark::DoNotOptimize (image.getPixelAt (0, 0));
+    CustomAudioEditor editor(processor);
+    juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    editor.paintEntireComponent(g, true);
+    benchmark::DoNotOptimize(image.getPixelAt(0, 0));
 }
 
-void editorConstructionToFirstPaint (benchmark::State& state)
+void editorConstructionToFirstPaint(benchmark::State& state)
 {
     Rig rig;
-    rig.processor.prepareToPlay (48000.0, 480);
-    openAndPaint (rig.processor);
+    rig.processor.prepareToPlay(48000.0, 480);
+    openAndPaint(rig.processor);
     for (auto _ : state)
-        openAndPaint (rig.processor);
+        openAndPaint(rig.processor);
 }
 } // namespace
 
-BENCHMARK (editorConstructionToFirstPaint)->Unit (benchmark::kMillisecond)->Iterations (10)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK(editorConstructionToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

@@ -6,50 +6,45 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace {
 // The small tree's nine parameters plus floats up to the instrument's 62.
 constexpr int extraFloats = 62 - 9;
 
-struct StateRig
-{
+struct StateRig {
     juce::ScopedJuceInitialiser_GUI juce;
-    SmallParameterProcessor processor { extraFloats };
+    SmallParameterProcessor processor{extraFloats};
 };
 
-void captureToBlob (benchmark::State& state)
+void captureToBlob(benchmark::State& state)
 {
     StateRig rig;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         juce::MemoryBlock blob;
-        rig.processor.getStateInformation (blob);
-        benchmark::DoNotOptimize (blob.getData());
+        rig.processor.getStateInformation(blob);
+        benchmark::DoNotOptimize(blob.getData());
     }
 }
 
-void blobToApply (benchmark::State& state)
+void blobToApply(benchmark::State& state)
 {
     StateRig rig;
     // Two states that differ in every stored value, applied in turn, so each apply moves every
     // parameter and runs its listeners.
-    SmallParameterProcessor source { extraFloats };
+    SmallParameterProcessor source{extraFloats};
     juce::MemoryBlock blobs[2];
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         for (auto* p : source.getParameters())
-            p->setValueNotifyingHost (i == 0 ? 0.25f : 0.75f);
-        source.getStateInformation (blobs[i]);
+            p->setValueNotifyingHost(i == 0 ? 0.25f : 0.75f);
+        source.getStateInformation(blobs[i]);
     }
 
     int next = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         const auto& blob = blobs[next ^= 1];
-        rig.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        rig.processor.setStateInformation(blob.getData(), (int)blob.getSize());
     }
 }
 } // namespace
 
-BENCHMARK (captureToBlob)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK (blobToApply)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK(captureToBlob)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(blobToApply)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

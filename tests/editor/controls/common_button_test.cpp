@@ -7,8 +7,8 @@
 
 namespace {
 
-using tromvelix::test::mouseEventOn;
 using tromvelix::test::MouseDriver;
+using tromvelix::test::mouseEventOn;
 using tromvelix::test::renderComponent;
 
 bool isFullyTransparent(const juce::Image& image)

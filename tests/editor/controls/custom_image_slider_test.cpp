@@ -19,7 +19,8 @@ juce::Image solid(juce::Colour colour, int size = 8)
 // Four distinct knob images, standing in for the knob set.
 std::vector<juce::Image> knobSet()
 {
-    return {solid(juce::Colours::red), solid(juce::Colours::lime), solid(juce::Colours::blue), solid(juce::Colours::white)};
+    return {solid(juce::Colours::red), solid(juce::Colours::lime), solid(juce::Colours::blue),
+            solid(juce::Colours::white)};
 }
 
 TEST(CustomImageSliderCrossFade, PicksImagesAndOpacityByAngle)

@@ -45,8 +45,8 @@ TEST(ParameterSlider, AClickOnTheInsetFaderReachesTheRangeEnds)
     auto& fader = rig.rig.parameter("Fader");
     // The ends exactly, beyond them clamped; between them on the parameter's own steps.
     const std::tuple<float, float, float> cases[] = {
-        {8.0f, 0.0f, 0.0f}, {152.0f, 1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {158.0f, 1.0f, 0.0f},
-        {80.0f, 0.5f, 0.01f}, {44.0f, 0.25f, 0.01f},
+        {8.0f, 0.0f, 0.0f},   {152.0f, 1.0f, 0.0f}, {2.0f, 0.0f, 0.0f},
+        {158.0f, 1.0f, 0.0f}, {80.0f, 0.5f, 0.01f}, {44.0f, 0.25f, 0.01f},
     };
     for (const auto& [x, expected, tolerance] : cases) {
         rig.clickAt(x);
@@ -112,11 +112,11 @@ TEST(CustomRotary, AngleAndKnobImagesFollowTheValue)
         float opacity;
     };
     const Case cases[] = {
-        {"Skew", -135.0f, 135.0f, 0.0f, 0.0f, 2, 3, 0.0f},     // middle of -1...1: image 3 alone
-        {"Skew", -135.0f, 135.0f, 0.5f, 67.5f, 2, 3, 0.75f},   // image 4 over it at 0.75
+        {"Skew", -135.0f, 135.0f, 0.0f, 0.0f, 2, 3, 0.0f},   // middle of -1...1: image 3 alone
+        {"Skew", -135.0f, 135.0f, 0.5f, 67.5f, 2, 3, 0.75f}, // image 4 over it at 0.75
         {"Skew", -135.0f, 135.0f, -1.0f, -135.0f, 0, 1, 0.5f},
-        {"Quantize", -180.0f, 0.0f, 0.0f, -180.0f, 0, 1, 0.0f}, // index 0: image 1
-        {"Quantize", -180.0f, 0.0f, 7.0f, 0.0f, 2, 3, 0.0f},    // index 7: image 3
+        {"Quantize", -180.0f, 0.0f, 0.0f, -180.0f, 0, 1, 0.0f},  // index 0: image 1
+        {"Quantize", -180.0f, 0.0f, 7.0f, 0.0f, 2, 3, 0.0f},     // index 7: image 3
         {"Looper Bars", 180.0f, 0.0f, 0.0f, 180.0f, 3, 3, 0.0f}, // index 0: b = 360, image 4 alone
     };
     for (const auto& c : cases) {
@@ -214,8 +214,9 @@ TEST(ParameterControls, GesturesAndValuesReachTheHostOnce)
     slider.mouseUp(mouseEventOn(slider, {80.0f, 32.0f}));
     toggle.triggerClick();
     tromvelix::test::pumpPendingMessages();
-    EXPECT_EQ(host.calls.joinIntoString(", "),
-              "begin Fader, value Fader, value Fader, end Fader, begin Invert Skew, value Invert Skew, end Invert Skew");
+    EXPECT_EQ(
+        host.calls.joinIntoString(", "),
+        "begin Fader, value Fader, value Fader, end Fader, begin Invert Skew, value Invert Skew, end Invert Skew");
 
     host.calls.clear();
     rig.rig.setParameter("Fader", 1.0f);

@@ -20,7 +20,8 @@ std::vector<int> markColumns(TrigPointsControls& display, bool upper)
     const int y = upper ? image.getHeight() / 2 - 14 : image.getHeight() / 2 + 14;
     std::vector<int> columns;
     for (int x = 0; x < image.getWidth(); ++x)
-        if (image.getPixelAt(x, y).getAlpha() > 0x10 && (columns.empty() || !(image.getPixelAt(x - 1, y).getAlpha() > 0x10)))
+        if (image.getPixelAt(x, y).getAlpha() > 0x10 &&
+            (columns.empty() || !(image.getPixelAt(x - 1, y).getAlpha() > 0x10)))
             columns.push_back(x);
     return columns;
 }
@@ -45,7 +46,8 @@ TEST(TrigPointsControls, StartsEvenlySpacedAndFollowsTheRows)
     EXPECT_EQ(right[7], 0.9375);
     EXPECT_EQ(display.getLeftPoints()[0], 0.0625);
 
-    display.handlePatchMessage(listMessage(PatchMessageTags::leftTrigPoints, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}));
+    display.handlePatchMessage(
+        listMessage(PatchMessageTags::leftTrigPoints, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}));
     EXPECT_EQ(display.getLeftPoints(), (TrigPointsControls::Row{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8}));
 
     // Other tags and far-away points change nothing drawable and break nothing.

@@ -162,9 +162,8 @@ TEST(EditorLayout, GainCapsNeverCoverTheGroupNames)
             ASSERT_TRUE(label->getText().isNotEmpty()) << k;
             const auto cap = capArea(panel.getGain(k)->getThumb());
             const auto letters = letterArea(*label);
-            EXPECT_FALSE(cap.intersects(letters))
-                << label->getText() << " at " << decibels << " dB: cap " << cap.toString() << ", letters "
-                << letters.toString();
+            EXPECT_FALSE(cap.intersects(letters)) << label->getText() << " at " << decibels << " dB: cap "
+                                                  << cap.toString() << ", letters " << letters.toString();
         }
     }
 }
@@ -179,10 +178,10 @@ TEST(EditorLayout, ClicksReachTheHitAreas)
         auto* hit = content.getComponentAt(x, y);
         return hit == nullptr ? juce::String() : hit->getComponentID();
     };
-    EXPECT_EQ(hitAt(208, 488), "slider Fader");   // over the trigger-point display and the thumb
+    EXPECT_EQ(hitAt(208, 488), "slider Fader"); // over the trigger-point display and the thumb
     EXPECT_EQ(hitAt(140, 500), "slider Fader");
     EXPECT_EQ(hitAt(372, 262), "slider Global Gain"); // over level LED 9
-    EXPECT_EQ(hitAt(40, 210), "slider Group1 Gain"); // over the gain scale and the label
+    EXPECT_EQ(hitAt(40, 210), "slider Group1 Gain");  // over the gain scale and the label
     EXPECT_EQ(hitAt(44, 84), "slider Group1 Filter");
     EXPECT_EQ(hitAt(40, 30), "settings");
 }
@@ -216,9 +215,9 @@ TEST(EditorLayout, GainThumbsAndScalesAgree)
         auto* thumb = gain != nullptr ? &gain->getThumb() : nullptr;
         if (thumb == nullptr)
             for (auto* child : editor.getContentLayer().getChildren())
-                if (auto* image = dynamic_cast<CustomImageSlider*>(child); image != nullptr
-                    && image->getBounds().getCentreX() == slider->getBounds().getCentreX()
-                    && image->getWidth() == 128)
+                if (auto* image = dynamic_cast<CustomImageSlider*>(child);
+                    image != nullptr && image->getBounds().getCentreX() == slider->getBounds().getCentreX() &&
+                    image->getWidth() == 128)
                     thumb = image;
         ASSERT_NE(thumb, nullptr) << id;
 
@@ -248,19 +247,19 @@ TEST(EditorWindowSize, OpensAtTheStoredSizeBroughtIntoTheLimits)
         int expectedWidth, expectedHeight;
     };
     const Case cases[] = {
-        {{}, {}, 416, 576},                           // missing
+        {{}, {}, 416, 576}, // missing
         {416, 576, 416, 576},
         {832, 1152, 832, 1152},
-        {"832", "1152", 832, 1152},                   // as the settings file stores it
+        {"832", "1152", 832, 1152}, // as the settings file stores it
         {624, 864, 624, 864},
-        {10, 10, 416, 576},                           // too small
-        {100000, 5, 416, 576},                        // off the aspect and out of the limits
-        {100000, 100000, 832, 1152},                  // too large
-        {-500, 576, 416, 576},                        // negative
-        {"wide", "tall", 416, 576},                   // not numbers
-        {"1e400", "576", 416, 576},                   // not finite
+        {10, 10, 416, 576},          // too small
+        {100000, 5, 416, 576},       // off the aspect and out of the limits
+        {100000, 100000, 832, 1152}, // too large
+        {-500, 576, 416, 576},       // negative
+        {"wide", "tall", 416, 576},  // not numbers
+        {"1e400", "576", 416, 576},  // not finite
         {std::numeric_limits<double>::quiet_NaN(), 576, 416, 576},
-        {600, 576, 416, 576},                         // wider than the aspect: the height decides
+        {600, 576, 416, 576}, // wider than the aspect: the height decides
     };
     for (const auto& c : cases) {
         const auto size = CustomAudioEditor::openingSize(c.width, c.height);
@@ -335,8 +334,8 @@ TEST_P(EditorSnapshot, MatchesTheReference)
     rig.setParameter("Fader", 0.3f);
     tromvelix::test::pumpMessagesFor(120);
     editor.handlePatchMessage(tromvelix::test::listMessage(PatchMessageTags::trig, {2.0, 1.0}));
-    editor.handlePatchMessage(tromvelix::test::listMessage(PatchMessageTags::groupRms,
-                                                           {1.0, 0.5, 0.25, 0.0, 0.0, 0.75, 0.0, 0.0, 0.6}));
+    editor.handlePatchMessage(
+        tromvelix::test::listMessage(PatchMessageTags::groupRms, {1.0, 0.5, 0.25, 0.0, 0.0, 0.75, 0.0, 0.0, 0.6}));
 
     const auto name = juce::String(bright ? "editor_bright_" : "editor_dark_") + juce::String(scale) + "x";
     EXPECT_TRUE(tromvelix::test::matchesReference(tromvelix::test::renderComponent(editor), name.toStdString(), 8));

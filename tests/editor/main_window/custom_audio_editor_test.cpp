@@ -48,10 +48,10 @@ TEST(EditorMessages, TrigFlashesTheFiringLedOfItsSlot)
         std::vector<int> lit; // 16 = left shake LED, 17 = right shake LED
     };
     const Case cases[] = {
-        {{3.0, 1.0}, {3}},     // left lane D
-        {{12.0, 0.5}, {12}},   // right lane E
+        {{3.0, 1.0}, {3}},   // left lane D
+        {{12.0, 0.5}, {12}}, // right lane E
         {{0.0, 1.0}, {0}},
-        {{15.9, 1.0}, {15}},   // truncated toward zero
+        {{15.9, 1.0}, {15}}, // truncated toward zero
         {{-0.5, 1.0}, {0}},
         {{16.0, 1.0}, {16}},
         {{18.0, 1.0}, {16}},
@@ -60,7 +60,7 @@ TEST(EditorMessages, TrigFlashesTheFiringLedOfItsSlot)
         {{20.0, 1.0}, {}},
         {{27.0, 1.0}, {}},
         {{-1.0, 1.0}, {}},
-        {{}, {0}},             // an empty list reads 0
+        {{}, {0}}, // an empty list reads 0
         // Not numbers, infinite or beyond any integer: ignored, not converted.
         {{notANumber, 1.0}, {}},
         {{inf, 1.0}, {}},
@@ -94,11 +94,13 @@ TEST(EditorMessages, GroupRmsSetsTheLevelLeds)
     editor.handlePatchMessage(listMessage(PatchMessageTags::groupRms, {1.5, -0.2, 0.3}));
     EXPECT_EQ(levels(), (std::vector<float>{1.0f, 0.0f, 0.3f, 0, 0, 0, 0, 0, 0}));
 
-    editor.handlePatchMessage(listMessage(PatchMessageTags::groupRms, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 5.0}));
+    editor.handlePatchMessage(
+        listMessage(PatchMessageTags::groupRms, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 5.0}));
     EXPECT_EQ(levels(), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f}));
 
     // Not a number is dark; infinities and huge values clamp; nothing reaches a conversion unchecked.
-    editor.handlePatchMessage(listMessage(PatchMessageTags::groupRms, {notANumber, inf, -inf, 1e300, -1e300, 1e-300, 0.5, 0.5, 0.5}));
+    editor.handlePatchMessage(
+        listMessage(PatchMessageTags::groupRms, {notANumber, inf, -inf, 1e300, -1e300, 1e-300, 0.5, 0.5, 0.5}));
     EXPECT_EQ(levels(), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f}));
     EXPECT_EQ(smallLed(editor, "level 0").drawnAlpha(), 0);
     EXPECT_EQ(smallLed(editor, "level 1").drawnAlpha(), 255);
@@ -123,7 +125,8 @@ TEST(EditorMessages, ThePlayingPatchReachesTheDisplays)
     auto* points = dynamic_cast<TrigPointsControls*>(editor.findControl("trig points"));
     ASSERT_NE(points, nullptr);
     // The patch answered "Refresh Trig Points" with its own rows.
-    EXPECT_NE(points->getRightPoints(), (TrigPointsControls::Row{0.0625, 0.1875, 0.3125, 0.4375, 0.5625, 0.6875, 0.8125, 0.9375}));
+    EXPECT_NE(points->getRightPoints(),
+              (TrigPointsControls::Row{0.0625, 0.1875, 0.3125, 0.4375, 0.5625, 0.6875, 0.8125, 0.9375}));
 
     rig.setParameter("Trig A Right", 1.0f);
     rig.setParameter("Fader", 0.0f);
@@ -144,8 +147,8 @@ TEST(EditorHint, ShownWhileAGridIsChosenAndTheHostIsStopped)
     const Case cases[] = {
         {false, 0.0f, false}, // Ext
         {false, 7.0f, false}, // Off
-        {false, 1.0f, true},  {false, 3.0f, true}, {false, 6.0f, true},
-        {true, 1.0f, false},  {true, 3.0f, false}, {true, 0.0f, false}, {true, 7.0f, false},
+        {false, 1.0f, true},  {false, 3.0f, true}, {false, 6.0f, true}, {true, 1.0f, false},
+        {true, 3.0f, false},  {true, 0.0f, false}, {true, 7.0f, false},
     };
     EditorRig rig;
     auto& editor = rig.openEditor();

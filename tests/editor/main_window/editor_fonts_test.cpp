@@ -19,7 +19,8 @@ using tromvelix::test::pumpMessagesFor;
 class GlyphFaceRecorder : public juce::LowLevelGraphicsSoftwareRenderer {
 public:
     GlyphFaceRecorder(const juce::Image& image, std::map<juce::String, int>& glyphsByFace)
-        : juce::LowLevelGraphicsSoftwareRenderer(image), faces(glyphsByFace)
+        : juce::LowLevelGraphicsSoftwareRenderer(image),
+          faces(glyphsByFace)
     {
     }
 

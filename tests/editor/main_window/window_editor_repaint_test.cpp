@@ -43,7 +43,8 @@ TEST(WindowEditorRepaint, OnlyWhatChangesIsRedrawn)
         rig.playBlocks(5);
         pumpMessagesFor(20);
     }
-    EXPECT_TRUE(editor.painted.empty()) << editor.painted.size() << " paints, the first " << editor.painted[0].toString();
+    EXPECT_TRUE(editor.painted.empty()) << editor.painted.size() << " paints, the first "
+                                        << editor.painted[0].toString();
 
     // A level that changes redraws its LED and nothing else.
     editor.handlePatchMessage(tromvelix::test::listMessage(PatchMessageTags::groupRms, {0, 0, 0, 0.8}));

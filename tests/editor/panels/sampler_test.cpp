@@ -44,8 +44,7 @@ TEST(Sampler, LabelsShowTheKitsGroupNames)
     panel.buildGroupControls(kits.first);
     EXPECT_EQ(labelTexts(panel), juce::StringArray({"KICK", "SNARE", "", "", "", "", "", ""}));
     // Upright (in the unplaced 500-pixel panel): the text runs from the bottom up.
-    EXPECT_EQ(panel.getLabel(0)->getTransform(),
-              juce::AffineTransform::rotation(-1.5707964f, 12.0f, 500.0f));
+    EXPECT_EQ(panel.getLabel(0)->getTransform(), juce::AffineTransform::rotation(-1.5707964f, 12.0f, 500.0f));
 
     // An unreadable kit file: eight empty labels.
     panel.buildGroupControls({"Nobody", "Nothing", "/no/such/kit.xml"});

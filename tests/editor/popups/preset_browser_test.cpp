@@ -256,8 +256,8 @@ TEST_F(PresetBrowserTest, FiveThousandPresetsOpenQuickly)
     const auto paintStart = juce::Time::getMillisecondCounterHiRes();
     browser.getColumn(1).mouseWheelMove(mouseEventOn(browser.getColumn(1), {10.0f, 10.0f}), wheel);
     renderComponent(browser);
-    std::cout << "[          ] a wheel step and a paint took "
-              << juce::Time::getMillisecondCounterHiRes() - paintStart << " ms" << std::endl;
+    std::cout << "[          ] a wheel step and a paint took " << juce::Time::getMillisecondCounterHiRes() - paintStart
+              << " ms" << std::endl;
 }
 
 } // namespace

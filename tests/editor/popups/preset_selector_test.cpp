@@ -134,7 +134,7 @@ TEST_F(PresetSelectorTest, PreviousAndNextWrapAroundTheCurrentRoot)
     rig->selectPreset(a);
 
     const std::pair<CommonButton*, juce::File> steps[] = {
-        {&bar->getNextButton(), b},     {&bar->getNextButton(), c}, {&bar->getNextButton(), a},
+        {&bar->getNextButton(), b},     {&bar->getNextButton(), c},     {&bar->getNextButton(), a},
         {&bar->getPreviousButton(), c}, {&bar->getPreviousButton(), b},
     };
     for (const auto& [button, expected] : steps) {

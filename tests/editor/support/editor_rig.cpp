@@ -76,7 +76,8 @@ juce::File EditorRig::writeKit(const juce::String& folder, const juce::String& p
         group->setAttribute("id", i + 1);
         group->setAttribute("name", groupNames[i]);
     }
-    const auto file = folders.common().getChildFile("Glorvantide/Tromvelix/Kits").getChildFile(folder).getChildFile(folder + ".xml");
+    const auto file =
+        folders.common().getChildFile("Glorvantide/Tromvelix/Kits").getChildFile(folder).getChildFile(folder + ".xml");
     file.getParentDirectory().createDirectory();
     file.replaceWithText(kit.toString());
     return file;

@@ -15,8 +15,7 @@ juce::MouseEvent mouseEventOn(juce::Component& component, juce::Point<float> pos
                             numberOfClicks, false);
 }
 
-MouseDriver::MouseDriver(juce::Component& component)
-    : shown(component)
+MouseDriver::MouseDriver(juce::Component& component) : shown(component)
 {
     shown.addToDesktop(0);
     shown.setVisible(true);

@@ -55,7 +55,8 @@ testing::AssertionResult matchesReference(const juce::Image& image, const std::s
                                            << " (run with TROMVELIX_WRITE_EDITOR_REFERENCES=1 to write it)";
 
     // The same conversion the PNG went through, so premultiplied rounding cancels out.
-    const auto actual = reference.getFormat() == image.getFormat() ? image : image.convertedToFormat(reference.getFormat());
+    const auto actual =
+        reference.getFormat() == image.getFormat() ? image : image.convertedToFormat(reference.getFormat());
     const int difference = largestChannelDifference(actual, reference);
     if (difference >= 0 && difference <= tolerance)
         return testing::AssertionSuccess();

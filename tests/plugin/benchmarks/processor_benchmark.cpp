@@ -15,43 +15,38 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace {
 using namespace patchrt;
 
-const char* const firstSlots[8] = { "TRIG_01L", "TRIG_02L", "TRIG_03L", "TRIG_04L",
-                                    "TRIG_05L", "TRIG_06L", "TRIG_07L", "TRIG_08L" };
+const char* const firstSlots[8] = {"TRIG_01L", "TRIG_02L", "TRIG_03L", "TRIG_04L",
+                                   "TRIG_05L", "TRIG_06L", "TRIG_07L", "TRIG_08L"};
 
 // Ten seconds of a stereo tone per group, bound to the first slot of each group.
-struct GroupSamples
-{
+struct GroupSamples {
     GroupSamples()
     {
         const std::size_t frames = 480000;
-        for (int g = 0; g < 8; ++g)
-        {
-            auto& data = samples.emplace_back (2 * frames);
-            for (std::size_t f = 0; f < frames; ++f)
-            {
-                const double t = (double) f / 48000;
-                data[2 * f] = (float) (0.2 * std::sin (6.283185307179586 * (110.0 * (g + 1)) * t));
-                data[2 * f + 1] = (float) (0.2 * std::sin (6.283185307179586 * (97.0 * (g + 1)) * t));
+        for (int g = 0; g < 8; ++g) {
+            auto& data = samples.emplace_back(2 * frames);
+            for (std::size_t f = 0; f < frames; ++f) {
+                const double t = (double)f / 48000;
+                data[2 * f] = (float)(0.2 * std::sin(6.283185307179586 * (110.0 * (g + 1)) * t));
+                data[2 * f + 1] = (float)(0.2 * std::sin(6.283185307179586 * (97.0 * (g + 1)) * t));
             }
         }
     }
 
-    void bind (CoreObject& core)
+    void bind(CoreObject& core)
     {
-        for (int g = 0; g < 8; ++g)
-        {
+        for (int g = 0; g < 8; ++g) {
             DataType type;
             type.type = DataType::Float32AudioBuffer;
             type.channels = 2;
             type.samplerate = 48000;
-            core.setExternalData (firstSlots[g], reinterpret_cast<char*> (samples[(size_t) g].data()),
-                                  samples[(size_t) g].size() * sizeof (float), type, [] (const char*, char*) {});
-            core.setParameterValue (params::groupPitchIndex (g + 1), 2 + 0.5 * g, 0);
-            core.setParameterValue (params::groupFilterIndex (g + 1), g % 2 ? -35 : 35, 0);
+            core.setExternalData(firstSlots[g], reinterpret_cast<char*>(samples[(size_t)g].data()),
+                                 samples[(size_t)g].size() * sizeof(float), type, [](const char*, char*) {});
+            core.setParameterValue(params::groupPitchIndex(g + 1), 2 + 0.5 * g, 0);
+            core.setParameterValue(params::groupFilterIndex(g + 1), g % 2 ? -35 : 35, 0);
         }
     }
 
@@ -59,137 +54,128 @@ struct GroupSamples
 };
 
 // Restarts any voice whose sample has ended, so every group keeps sounding.
-void keepSounding (CoreObject& core)
+void keepSounding(CoreObject& core)
 {
-    auto& patch = *static_cast<mainpatch*> (core.getEngine().getPatcher());
-    for (int group = 1; group <= 8; ++group)
-    {
-        auto* voice = patch.voiceOfGroup (group);
+    auto& patch = *static_cast<mainpatch*>(core.getEngine().getPatcher());
+    for (int group = 1; group <= 8; ++group) {
+        auto* voice = patch.voiceOfGroup(group);
         if (voice->voice().player.playing)
             continue;
-        patch.setCurrentTime (core.getCurrentTime());
-        voice->setCurrentTime (patch.currentTime());
+        patch.setCurrentTime(core.getCurrentTime());
+        voice->setCurrentTime(patch.currentTime());
         list items;
-        for (double v : { (double) (group - 1), 0.0, 0.5, 0.0, 1.0 })
-            items.push (v);
-        voice->receiveTrigger (items);
+        for (double v : {(double)(group - 1), 0.0, 0.5, 0.0, 1.0})
+            items.push(v);
+        voice->receiveTrigger(items);
     }
 }
 
-struct QuietHandler : EventHandler
-{
+struct QuietHandler : EventHandler {
     void eventsAvailable() override {}
 };
 
 constexpr int blocksPerRound = 64;
 
-void coreObjectAlone (benchmark::State& state)
+void coreObjectAlone(benchmark::State& state)
 {
-    const auto blockSize = (Index) state.range (0);
+    const auto blockSize = (Index)state.range(0);
     GroupSamples samples;
     QuietHandler handler;
-    CoreObject core (&handler);
-    core.prepareToProcess (48000.0, blockSize);
-    samples.bind (core);
-    std::vector<float> left (blockSize), right (blockSize);
-    float* channels[2] = { left.data(), right.data() };
+    CoreObject core(&handler);
+    core.prepareToProcess(48000.0, blockSize);
+    samples.bind(core);
+    std::vector<float> left(blockSize), right(blockSize);
+    float* channels[2] = {left.data(), right.data()};
     const auto run = [&] {
-        for (int b = 0; b < blocksPerRound; ++b)
-        {
-            core.process (channels, 2, channels, 2, blockSize, nullptr, nullptr);
+        for (int b = 0; b < blocksPerRound; ++b) {
+            core.process(channels, 2, channels, 2, blockSize, nullptr, nullptr);
             core.getParameterInterface().drainEvents();
         }
     };
     run();
-    keepSounding (core);
-    for (auto _ : state)
-    {
+    keepSounding(core);
+    for (auto _ : state) {
         run();
-        benchmark::DoNotOptimize (left.back());
+        benchmark::DoNotOptimize(left.back());
         state.PauseTiming();
-        keepSounding (core);
+        keepSounding(core);
         state.ResumeTiming();
     }
 }
 
-void throughTheHostAdapter (benchmark::State& state)
+void throughTheHostAdapter(benchmark::State& state)
 {
-    const auto blockSize = (int) state.range (0);
+    const auto blockSize = (int)state.range(0);
     GroupSamples samples;
-    CustomAudioProcessor processor (patcherDescription);
-    processor.prepareToPlay (48000.0, blockSize);
-    samples.bind (processor.getCoreObject());
-    juce::AudioBuffer<float> audio (2, blockSize);
+    CustomAudioProcessor processor(patcherDescription);
+    processor.prepareToPlay(48000.0, blockSize);
+    samples.bind(processor.getCoreObject());
+    juce::AudioBuffer<float> audio(2, blockSize);
     juce::MidiBuffer midi;
-    midi.ensureSize (4096);
+    midi.ensureSize(4096);
     const auto run = [&] {
-        for (int b = 0; b < blocksPerRound; ++b)
-        {
-            processor.processBlock (audio, midi);
+        for (int b = 0; b < blocksPerRound; ++b) {
+            processor.processBlock(audio, midi);
             processor.drainPatchEvents();
         }
     };
     run();
-    keepSounding (processor.getCoreObject());
-    for (auto _ : state)
-    {
+    keepSounding(processor.getCoreObject());
+    for (auto _ : state) {
         run();
-        benchmark::DoNotOptimize (audio.getSample (0, blockSize - 1));
+        benchmark::DoNotOptimize(audio.getSample(0, blockSize - 1));
         state.PauseTiming();
-        keepSounding (processor.getCoreObject());
+        keepSounding(processor.getCoreObject());
         state.ResumeTiming();
     }
 }
 
-void constructAndPrepare (benchmark::State& state)
+void constructAndPrepare(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        CustomAudioProcessor processor (patcherDescription);
-        processor.prepareToPlay (48000.0, 512);
-        benchmark::DoNotOptimize (processor.getLatencySamples());
+    for (auto _ : state) {
+        CustomAudioProcessor processor(patcherDescription);
+        processor.prepareToPlay(48000.0, 512);
+        benchmark::DoNotOptimize(processor.getLatencySamples());
     }
 }
 
 // From construction until the kit loading thread has handed every sample of the default kit to the
 // engine and sent its lists (needs the default kit installed: scripts/install-kit.sh).
-void defaultKitHandedOver (benchmark::State& state)
+void defaultKitHandedOver(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        CustomAudioProcessor processor (patcherDescription);
+    for (auto _ : state) {
+        CustomAudioProcessor processor(patcherDescription);
         auto& kits = processor.getKitManager();
         // Waits for the worker's read of the library, which resolves the default kit's request.
-        if (! kits.findKit ("Morrowcast", "Kit01").has_value())
-        {
-            state.SkipWithError ("the default kit is not installed");
+        if (!kits.findKit("Morrowcast", "Kit01").has_value()) {
+            state.SkipWithError("the default kit is not installed");
             return;
         }
         while (kits.isRequestPending() || kits.getLoadState() != KitManager::loaded)
-            juce::Thread::sleep (1);
+            juce::Thread::sleep(1);
     }
 }
 
-BENCHMARK (coreObjectAlone)->ArgName ("block")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (throughTheHostAdapter)->ArgName ("block")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (constructAndPrepare)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20)->Repetitions (5);
-BENCHMARK (defaultKitHandedOver)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10)->Repetitions (5);
+BENCHMARK(coreObjectAlone)->ArgName("block")->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(throughTheHostAdapter)->ArgName("block")->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(constructAndPrepare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(5);
+BENCHMARK(defaultKitHandedOver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(5);
 } // namespace
 
-int main (int argc, char** argv)
+int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     // The processors' preset folders go to a temporary place, not the user's.
-    const auto root = juce::File::createTempFile ("tromvelix-benchmark");
-    root.getChildFile ("user").createDirectory();
-    root.getChildFile ("common").createDirectory();
+    const auto root = juce::File::createTempFile("tromvelix-benchmark");
+    root.getChildFile("user").createDirectory();
+    root.getChildFile("common").createDirectory();
     // The installed kit library, when there is one, so the default kit's loading can be timed.
     const auto installedKits = getKitsFolder();
-    overrideShellFoldersForTests (root.getChildFile ("user"), root.getChildFile ("common"));
+    overrideShellFoldersForTests(root.getChildFile("user"), root.getChildFile("common"));
     if (installedKits.isDirectory())
-        installedKits.copyDirectoryTo (root.getChildFile ("common/Glorvantide/Tromvelix/Kits"));
+        installedKits.copyDirectoryTo(root.getChildFile("common/Glorvantide/Tromvelix/Kits"));
 
-    benchmark::Initialize (&argc, argv);
+    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

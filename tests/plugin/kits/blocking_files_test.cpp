@@ -17,51 +17,50 @@
 #include <chrono>
 #include <thread>
 
-#if ! JUCE_WINDOWS
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
+#if !JUCE_WINDOWS
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
-namespace
-{
+namespace {
 using namespace tromvelix::test;
 using Clock = std::chrono::steady_clock;
 
 // The kit worker's stop wait, after which the framework ends the thread by force.
-constexpr auto kStopWait = std::chrono::milliseconds (1000);
+constexpr auto kStopWait = std::chrono::milliseconds(1000);
 // Far more than anything here needs; past it the test lets blocked readers go and fails.
-constexpr auto kPatience = std::chrono::seconds (5);
+constexpr auto kPatience = std::chrono::seconds(5);
 
-class BlockingFilesThreads : public ::testing::Test
-{
+class BlockingFilesThreads : public ::testing::Test {
 protected:
     KitLibraryFolder library;
     std::vector<juce::File> fifos;
 
-    void makeFifo (const juce::File& file)
+    void makeFifo(const juce::File& file)
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         GTEST_SKIP() << "FIFOs are a POSIX thing";
-       #else
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
-        fifos.push_back (file);
-       #endif
+#else
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_EQ(::mkfifo(file.getFullPathName().toRawUTF8(), 0600), 0);
+        fifos.push_back(file);
+#endif
     }
 
     // The default kit, its samples given by `sampleAt` (slot -> bytes); an empty text makes a FIFO.
-    void writeDefaultKit (const std::function<std::string (int)>& sampleAt)
+    void writeDefaultKit(const std::function<std::string(int)>& sampleAt)
     {
-        const auto kit = library.writeKitFile ("Morrowcast", "Kit01", kitXml ("Morrowcast", "Kit01", samplesForSlots (allSlots())));
-        for (int slot = 0; slot < 28; ++slot)
-        {
-            const auto file = kit.getSiblingFile ("Kit01").getChildFile (slotIds()[slot] + ".wav");
-            const auto bytes = sampleAt (slot);
+        const auto kit =
+            library.writeKitFile("Morrowcast", "Kit01", kitXml("Morrowcast", "Kit01", samplesForSlots(allSlots())));
+        for (int slot = 0; slot < 28; ++slot) {
+            const auto file = kit.getSiblingFile("Kit01").getChildFile(slotIds()[slot] + ".wav");
+            const auto bytes = sampleAt(slot);
             if (bytes.empty())
-                makeFifo (file);
+                makeFifo(file);
             else
-                ASSERT_TRUE (file.getParentDirectory().createDirectory() && file.replaceWithData (bytes.data(), bytes.size()));
+                ASSERT_TRUE(file.getParentDirectory().createDirectory() &&
+                            file.replaceWithData(bytes.data(), bytes.size()));
         }
     }
 
@@ -69,54 +68,52 @@ protected:
     // opens every FIFO for writing and closes it again, over and over, which lets a reader stuck
     // in one go on, so that a test of a fault ends and fails instead of hanging. True when the
     // body ended in time.
-    bool endsInTime (const std::function<void()>& body)
+    bool endsInTime(const std::function<void()>& body)
     {
-        std::atomic<bool> done { false };
-        std::atomic<bool> late { false };
-        std::thread watcher ([&]
-        {
+        std::atomic<bool> done{false};
+        std::atomic<bool> late{false};
+        std::thread watcher([&] {
             const auto deadline = Clock::now() + kPatience;
-            while (! done.load())
-            {
-                if (Clock::now() > deadline)
-                {
-                    late.store (true);
-                   #if ! JUCE_WINDOWS
+            while (!done.load()) {
+                if (Clock::now() > deadline) {
+                    late.store(true);
+#if !JUCE_WINDOWS
                     for (const auto& fifo : fifos)
-                        if (const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
-                            ::close (fd);
-                   #endif
+                        if (const int fd = ::open(fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                            ::close(fd);
+#endif
                 }
-                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
         body();
-        done.store (true);
+        done.store(true);
         watcher.join();
-        return ! late.load();
+        return !late.load();
     }
 };
 
-TEST_F (BlockingFilesThreads, NeitherBuildingNorClosingAnInstanceWaitsOnWhatItsFilesHold)
+TEST_F(BlockingFilesThreads, NeitherBuildingNorClosingAnInstanceWaitsOnWhatItsFilesHold)
 {
-    const auto settingsFile = getUserDataFolder().getChildFile ("settings.xml");
-    const auto presetFile = getUserPresetsFolder().getChildFile ("Odd.preset");
-    const auto plainSample = wav::riffWave (wav::formatChunk (1, 2, 48000, 16) + wav::chunk ("data", wav::pcm16 ({ 100, -100 })));
-    const struct
-    {
+    const auto settingsFile = getUserDataFolder().getChildFile("settings.xml");
+    const auto presetFile = getUserPresetsFolder().getChildFile("Odd.preset");
+    const auto plainSample =
+        wav::riffWave(wav::formatChunk(1, 2, 48000, 16) + wav::chunk("data", wav::pcm16({100, -100})));
+    const struct {
         const char* what;
         std::function<void()> arrange;
     } cases[] = {
-        { "a FIFO as a kit file", [&] { makeFifo (library.getKitsFolder().getChildFile ("Some/Trap.xml")); } },
-        { "a FIFO as the settings file", [&] { makeFifo (settingsFile); } },
-        { "a FIFO as a preset", [&] { makeFifo (presetFile); } },
-        { "a FIFO named like a sample", [&] { writeDefaultKit ([&] (int slot) { return slot == 0 ? std::string() : plainSample; }); } },
-        { "samples whose smpl chunk claims fifty million loops", [&] { writeDefaultKit ([] (int) { return wav::sampleWithEndlessLoops(); }); } },
+        {"a FIFO as a kit file", [&] { makeFifo(library.getKitsFolder().getChildFile("Some/Trap.xml")); }},
+        {"a FIFO as the settings file", [&] { makeFifo(settingsFile); }},
+        {"a FIFO as a preset", [&] { makeFifo(presetFile); }},
+        {"a FIFO named like a sample",
+         [&] { writeDefaultKit([&](int slot) { return slot == 0 ? std::string() : plainSample; }); }},
+        {"samples whose smpl chunk claims fifty million loops",
+         [&] { writeDefaultKit([](int) { return wav::sampleWithEndlessLoops(); }); }},
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         library.getKitsFolder().deleteRecursively();
         settingsFile.deleteFile();
         presetFile.deleteFile();
@@ -124,25 +121,25 @@ TEST_F (BlockingFilesThreads, NeitherBuildingNorClosingAnInstanceWaitsOnWhatItsF
         c.arrange();
 
         auto closing = Clock::duration::zero();
-        const bool inTime = endsInTime ([&]
-        {
-            auto processor = std::make_unique<CustomAudioProcessor> (patcherDescription);
-            processor->selectPreset (presetFile);
+        const bool inTime = endsInTime([&] {
+            auto processor = std::make_unique<CustomAudioProcessor>(patcherDescription);
+            processor->selectPreset(presetFile);
             // Closed in the middle of loading the default kit, when there is one.
             auto& kits = processor->getKitManager();
             const auto loadStarts = Clock::now() + kPatience;
-            while (kits.findKit ("Morrowcast", "Kit01") && kits.getLoadState() == KitManager::idle && Clock::now() < loadStarts)
+            while (kits.findKit("Morrowcast", "Kit01") && kits.getLoadState() == KitManager::idle &&
+                   Clock::now() < loadStarts)
                 std::this_thread::yield();
 
             const auto start = Clock::now();
             processor.reset();
             closing = Clock::now() - start;
         });
-        EXPECT_TRUE (inTime);
+        EXPECT_TRUE(inTime);
         // The worker ended by itself: the framework ends it by force only once the wait is over.
-        EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (closing).count(), kStopWait.count());
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count(), kStopWait.count());
         // The settings written on release take the place of whatever stood there.
-        EXPECT_NE (ReadOnlyFile::openRegular (settingsFile), nullptr);
+        EXPECT_NE(ReadOnlyFile::openRegular(settingsFile), nullptr);
     }
 }
 } // namespace

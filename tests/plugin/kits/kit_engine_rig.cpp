@@ -4,19 +4,17 @@
 
 #include <chrono>
 
-namespace tromvelix::test
-{
-namespace
-{
+namespace tromvelix::test {
+namespace {
 constexpr int kBlockSize = 64;
 constexpr double kSampleRate = 48000.0;
 } // namespace
 
-KitEngineRig::KitEngineRig (bool startAudio)
+KitEngineRig::KitEngineRig(bool startAudio)
 {
-    core.prepareToProcess (kSampleRate, kBlockSize);
+    core.prepareToProcess(kSampleRate, kBlockSize);
     if (startAudio)
-        audio = std::thread ([this] { audioLoop(); });
+        audio = std::thread([this] { audioLoop(); });
 }
 
 KitEngineRig::~KitEngineRig()
@@ -27,7 +25,7 @@ KitEngineRig::~KitEngineRig()
 void KitEngineRig::stopAudio()
 {
     {
-        const std::lock_guard<std::mutex> lock (audioMutex);
+        const std::lock_guard<std::mutex> lock(audioMutex);
         quit = true;
     }
     audioChanged.notify_all();
@@ -38,106 +36,102 @@ void KitEngineRig::stopAudio()
 void KitEngineRig::audioLoop()
 {
     float left[kBlockSize] = {}, right[kBlockSize] = {};
-    float* channels[] = { left, right };
+    float* channels[] = {left, right};
     std::vector<patchrt::MidiEvent> midiIn, midiOut;
-    midiOut.reserve (256);
+    midiOut.reserve(256);
 
-    for (;;)
-    {
+    for (;;) {
         {
-            std::unique_lock<std::mutex> lock (audioMutex);
-            audioChanged.wait (lock, [this] { return quit || ! parkRequested; });
+            std::unique_lock<std::mutex> lock(audioMutex);
+            audioChanged.wait(lock, [this] { return quit || !parkRequested; });
             if (quit)
                 return;
             inBlock = true;
         }
         midiOut.clear();
-        core.process (channels, 0, channels, 2, kBlockSize, &midiIn, &midiOut);
+        core.process(channels, 0, channels, 2, kBlockSize, &midiIn, &midiOut);
         {
-            const std::lock_guard<std::mutex> lock (audioMutex);
+            const std::lock_guard<std::mutex> lock(audioMutex);
             inBlock = false;
             ++blocksDone;
         }
         audioChanged.notify_all();
-        std::this_thread::sleep_for (std::chrono::microseconds (300));
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
 }
 
 KitManager::ListSender KitEngineRig::listSender()
 {
-    return [this] (patchrt::MessageTag tag, const juce::Array<float>& values)
-    {
+    return [this](patchrt::MessageTag tag, const juce::Array<float>& values) {
         {
-            const std::lock_guard<std::mutex> lock (listsMutex);
-            sentLists.push_back ({ tag, values });
+            const std::lock_guard<std::mutex> lock(listsMutex);
+            sentLists.push_back({tag, values});
         }
         auto payload = std::make_unique<patchrt::list>();
         for (const float value : values)
-            payload->push (value);
-        core.sendMessage (tag, std::move (payload), 0);
+            payload->push(value);
+        core.sendMessage(tag, std::move(payload), 0);
     };
 }
 
 std::vector<KitEngineRig::SentList> KitEngineRig::getSentLists()
 {
-    const std::lock_guard<std::mutex> lock (listsMutex);
+    const std::lock_guard<std::mutex> lock(listsMutex);
     return sentLists;
 }
 
-void KitEngineRig::whileParked (const std::function<void()>& step)
+void KitEngineRig::whileParked(const std::function<void()>& step)
 {
     {
-        std::unique_lock<std::mutex> lock (audioMutex);
+        std::unique_lock<std::mutex> lock(audioMutex);
         parkRequested = true;
-        audioChanged.wait (lock, [this] { return ! inBlock; });
+        audioChanged.wait(lock, [this] { return !inBlock; });
         step();
         parkRequested = false;
     }
     audioChanged.notify_all();
 }
 
-void KitEngineRig::processBlocks (int count)
+void KitEngineRig::processBlocks(int count)
 {
-    std::unique_lock<std::mutex> lock (audioMutex);
+    std::unique_lock<std::mutex> lock(audioMutex);
     const auto target = blocksDone + count;
-    audioChanged.wait (lock, [&] { return blocksDone >= target || quit; });
+    audioChanged.wait(lock, [&] { return blocksDone >= target || quit; });
 }
 
-void KitEngineRig::settle (const KitManager& manager)
+void KitEngineRig::settle(const KitManager& manager)
 {
-    eventually ([&] { return manager.getLoadState() == KitManager::loaded && ! manager.isRequestPending(); });
-    processBlocks (3);
+    eventually([&] { return manager.getLoadState() == KitManager::loaded && !manager.isRequestPending(); });
+    processBlocks(3);
     // What those blocks unbound goes back to the worker's buffers now, as the message thread's
     // drain would hand it back.
     core.getEngine().collectDeferredReleases();
 }
 
-KitEngineRig::Slot KitEngineRig::readSlot (int slot)
+KitEngineRig::Slot KitEngineRig::readSlot(int slot)
 {
     Slot result;
-    whileParked ([&]
-    {
+    whileParked([&] {
         // Kit slot s is the patch's data reference s + 2.
-        const auto* ref = core.getEngine().getPatcher()->getDataRef (slot + 2);
+        const auto* ref = core.getEngine().getPatcher()->getDataRef(slot + 2);
         result.name = ref->getName();
         if (ref->getData() == nullptr)
             return;
         result.channels = ref->getType().channels;
         result.sampleRate = ref->getType().samplerate;
-        const auto* values = reinterpret_cast<const float*> (ref->getData());
-        result.data.assign (values, values + ref->getSizeInBytes() / sizeof (float));
+        const auto* values = reinterpret_cast<const float*>(ref->getData());
+        result.data.assign(values, values + ref->getSizeInBytes() / sizeof(float));
     });
     return result;
 }
 
-bool KitEngineRig::eventually (const std::function<bool()>& condition)
+bool KitEngineRig::eventually(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (! condition())
-    {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }

@@ -14,62 +14,60 @@
 // The last value that the host, the editor or a state sets must reach the engine and stay there,
 // whatever the patch's late reports of older values do on the message thread. The engine's "Base
 // Note" is read from the notes a fader rise plays (the rise from 0 to 0.2 plays base + 8 first).
-namespace
-{
+namespace {
 // 20 ms blocks: the patch's reports are flushed after every block.
 constexpr int blockSize = 960;
 
-class HostSetsRig
-{
+class HostSetsRig {
 public:
     HostSetsRig()
     {
-        processor.prepareToPlay (48000.0, blockSize);
+        processor.prepareToPlay(48000.0, blockSize);
         for (int i = 0; i < 3; ++i)
             block();
         processor.drainPatchEvents();
     }
 
-    PatchFloatParameter& parameter (const char* id)
+    PatchFloatParameter& parameter(const char* id)
     {
-        return *dynamic_cast<PatchFloatParameter*> (processor.getValueTreeState().getParameter (id));
+        return *dynamic_cast<PatchFloatParameter*>(processor.getValueTreeState().getParameter(id));
     }
 
-    float normalised (const char* id, double value)
+    float normalised(const char* id, double value)
     {
-        return (float) processor.getCoreObject().convertToNormalizedParameterValue (parameter (id).getPatchIndex(), value);
+        return (float)processor.getCoreObject().convertToNormalizedParameterValue(parameter(id).getPatchIndex(), value);
     }
 
     // What a host's wrapper does with a value from the host: nothing when the parameter already
     // reads that value, else set it and tell the parameter's listeners.
-    void hostSets (const char* id, double value)
+    void hostSets(const char* id, double value)
     {
-        auto& p = parameter (id);
-        const auto v = normalised (id, value);
+        auto& p = parameter(id);
+        const auto v = normalised(id, value);
         if (p.getValue() == v)
             return;
-        p.setValue (v);
-        p.sendValueChangedMessageToListeners (v);
+        p.setValue(v);
+        p.sendValueChangedMessageToListeners(v);
     }
 
-    void stateSets (const char* id, double value)
+    void stateSets(const char* id, double value)
     {
         auto state = processor.captureState();
-        state.getChildWithProperty ("id", id).setProperty ("value", value, nullptr);
-        const auto blob = stateToBlob (state);
-        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        state.getChildWithProperty("id", id).setProperty("value", value, nullptr);
+        const auto blob = stateToBlob(state);
+        processor.setStateInformation(blob.getData(), (int)blob.getSize());
     }
 
     // The notes the block plays (note-ons with a velocity).
     std::vector<int> block()
     {
-        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::AudioBuffer<float> audio(2, blockSize);
         juce::MidiBuffer midi;
-        processor.processBlock (audio, midi);
+        processor.processBlock(audio, midi);
         std::vector<int> notes;
         for (const auto m : midi)
             if (m.getMessage().isNoteOn())
-                notes.push_back (m.getMessage().getNoteNumber());
+                notes.push_back(m.getMessage().getNoteNumber());
         return notes;
     }
 
@@ -77,11 +75,11 @@ public:
     // which holds them for a MIDI note).
     std::vector<int> faderRiseNotes()
     {
-        auto& fader = *processor.getValueTreeState().getParameter ("Fader");
-        fader.setValue (0.0f);
+        auto& fader = *processor.getValueTreeState().getParameter("Fader");
+        fader.setValue(0.0f);
         block();
         block();
-        fader.setValue (0.2f);
+        fader.setValue(0.2f);
         return block();
     }
 
@@ -92,60 +90,59 @@ public:
         return notes.empty() ? -1 : notes.front() - 8;
     }
 
-    double engineValue (const char* id)
+    double engineValue(const char* id)
     {
-        return processor.getCoreObject().getEngine().getParameterValue (parameter (id).getPatchIndex());
+        return processor.getCoreObject().getEngine().getParameterValue(parameter(id).getPatchIndex());
     }
 
-    double capturedValue (const char* id)
-    {
-        return processor.captureState().getChildWithProperty ("id", id)["value"];
-    }
+    double capturedValue(const char* id) { return processor.captureState().getChildWithProperty("id", id)["value"]; }
 
     tromvelix::test::TemporaryDataFolders folders;
-    CustomAudioProcessor processor { patcherDescription };
+    CustomAudioProcessor processor{patcherDescription};
 };
 
-TEST (HostSetsStay, ALateReportOfAnOlderValueNeverUndoesTheHostsSet)
+TEST(HostSetsStay, ALateReportOfAnOlderValueNeverUndoesTheHostsSet)
 {
     HostSetsRig rig;
-    ASSERT_EQ (rig.engineBaseNote(), 36);
+    ASSERT_EQ(rig.engineBaseNote(), 36);
 
-    rig.hostSets ("Base Note", 40);
+    rig.hostSets("Base Note", 40);
     rig.block();
-    rig.hostSets ("Base Note", 50);
+    rig.hostSets("Base Note", 50);
     rig.processor.drainPatchEvents();
-    rig.hostSets ("Base Note", 40);
+    rig.hostSets("Base Note", 40);
     rig.block();
     rig.processor.drainPatchEvents();
 
-    EXPECT_EQ (rig.faderRiseNotes(), (std::vector<int> { 48, 49, 57 }));
-    EXPECT_EQ (rig.parameter ("Base Note").getValue(), rig.normalised ("Base Note", 40));
+    EXPECT_EQ(rig.faderRiseNotes(), (std::vector<int>{48, 49, 57}));
+    EXPECT_EQ(rig.parameter("Base Note").getValue(), rig.normalised("Base Note", 40));
 }
 
-TEST (HostSetsStay, AStateSetAfterALateReportReachesTheEngineAndTheNextCapture)
+TEST(HostSetsStay, AStateSetAfterALateReportReachesTheEngineAndTheNextCapture)
 {
     // Float and enum parameters alike; the enum's engine value is read from the engine itself.
-    const struct { const char* id; double first, second; } cases[] = {
-        { "Base Note", 60, 70 },
-        { "Quantize", 2, 6 },
+    const struct {
+        const char* id;
+        double first, second;
+    } cases[] = {
+        {"Base Note", 60, 70},
+        {"Quantize", 2, 6},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         HostSetsRig rig;
-        rig.stateSets (c.id, c.first);
+        rig.stateSets(c.id, c.first);
         rig.block();
-        rig.stateSets (c.id, c.second);
+        rig.stateSets(c.id, c.second);
         rig.processor.drainPatchEvents();
-        rig.stateSets (c.id, c.first);
+        rig.stateSets(c.id, c.first);
         rig.block();
         rig.processor.drainPatchEvents();
 
-        EXPECT_EQ (rig.engineValue (c.id), c.first) << c.id;
-        EXPECT_EQ (rig.capturedValue (c.id), c.first) << c.id;
-        EXPECT_EQ (rig.parameter (c.id).getValue(), rig.normalised (c.id, c.first)) << c.id;
-        if (juce::String (c.id) == "Base Note")
-            EXPECT_EQ (rig.engineBaseNote(), (int) c.first);
+        EXPECT_EQ(rig.engineValue(c.id), c.first) << c.id;
+        EXPECT_EQ(rig.capturedValue(c.id), c.first) << c.id;
+        EXPECT_EQ(rig.parameter(c.id).getValue(), rig.normalised(c.id, c.first)) << c.id;
+        if (juce::String(c.id) == "Base Note")
+            EXPECT_EQ(rig.engineBaseNote(), (int)c.first);
     }
 }
 
@@ -153,68 +150,61 @@ TEST (HostSetsStay, AStateSetAfterALateReportReachesTheEngineAndTheNextCapture)
 // thread drains the patch's reports and runs the framework's timers, all at once and in an order
 // each seed shuffles differently. When they stop, the host's last value is what the engine plays,
 // what the host reads back and what a saved state holds.
-TEST (HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
+TEST(HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
 {
     HostSetsRig rig;
-    for (unsigned seed = 1; seed <= 60; ++seed)
-    {
-        std::atomic<bool> hostDone { false };
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::atomic<bool> hostDone{false};
         int lastBaseNote = -1, lastQuantize = -1;
 
-        std::thread host ([&]
-        {
-            std::mt19937 random (seed);
-            for (int set = 0; set < 40; ++set)
-            {
+        std::thread host([&] {
+            std::mt19937 random(seed);
+            for (int set = 0; set < 40; ++set) {
                 if (random() % 2 == 0)
-                    rig.hostSets ("Base Note", lastBaseNote = (int) (random() % 101));
+                    rig.hostSets("Base Note", lastBaseNote = (int)(random() % 101));
                 else
-                    rig.hostSets ("Quantize", lastQuantize = 1 + (int) (random() % 7)); // not "Ext"
+                    rig.hostSets("Quantize", lastQuantize = 1 + (int)(random() % 7)); // not "Ext"
                 if (random() % 3 == 0)
-                    std::this_thread::sleep_for (std::chrono::microseconds (random() % 300));
+                    std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
             }
             hostDone = true;
         });
-        std::thread audio ([&]
-        {
-            std::mt19937 random (seed * 7919u);
-            juce::AudioBuffer<float> buffer (2, blockSize);
+        std::thread audio([&] {
+            std::mt19937 random(seed * 7919u);
+            juce::AudioBuffer<float> buffer(2, blockSize);
             juce::MidiBuffer midi;
-            while (! hostDone)
-            {
-                rig.processor.processBlock (buffer, midi);
+            while (!hostDone) {
+                rig.processor.processBlock(buffer, midi);
                 midi.clear();
-                std::this_thread::sleep_for (std::chrono::microseconds (random() % 400));
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
             }
         });
-        std::mt19937 random (seed * 104729u);
-        while (! hostDone)
-        {
+        std::mt19937 random(seed * 104729u);
+        while (!hostDone) {
             rig.processor.drainPatchEvents();
-            juce::dispatchNextMessageOnSystemQueue (true);
-            std::this_thread::sleep_for (std::chrono::microseconds (random() % 400));
+            juce::dispatchNextMessageOnSystemQueue(true);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
         }
         host.join();
         audio.join();
 
-        for (int settle = 0; settle < 2; ++settle)
-        {
+        for (int settle = 0; settle < 2; ++settle) {
             rig.block();
             rig.processor.drainPatchEvents();
         }
         tromvelix::test::dispatchPendingMessages();
 
-        if (lastBaseNote >= 0)
-        {
-            EXPECT_EQ (rig.engineBaseNote(), lastBaseNote) << "seed " << seed;
-            EXPECT_EQ (rig.parameter ("Base Note").getValue(), rig.normalised ("Base Note", lastBaseNote)) << "seed " << seed;
-            EXPECT_EQ (rig.capturedValue ("Base Note"), lastBaseNote) << "seed " << seed;
+        if (lastBaseNote >= 0) {
+            EXPECT_EQ(rig.engineBaseNote(), lastBaseNote) << "seed " << seed;
+            EXPECT_EQ(rig.parameter("Base Note").getValue(), rig.normalised("Base Note", lastBaseNote))
+                << "seed " << seed;
+            EXPECT_EQ(rig.capturedValue("Base Note"), lastBaseNote) << "seed " << seed;
         }
-        if (lastQuantize >= 0)
-        {
-            EXPECT_EQ (rig.engineValue ("Quantize"), lastQuantize) << "seed " << seed;
-            EXPECT_EQ (rig.parameter ("Quantize").getValue(), rig.normalised ("Quantize", lastQuantize)) << "seed " << seed;
-            EXPECT_EQ (rig.capturedValue ("Quantize"), lastQuantize) << "seed " << seed;
+        if (lastQuantize >= 0) {
+            EXPECT_EQ(rig.engineValue("Quantize"), lastQuantize) << "seed " << seed;
+            EXPECT_EQ(rig.parameter("Quantize").getValue(), rig.normalised("Quantize", lastQuantize))
+                << "seed " << seed;
+            EXPECT_EQ(rig.capturedValue("Quantize"), lastQuantize) << "seed " << seed;
         }
         if (HasFailure())
             return;

@@ -16,30 +16,28 @@
 // of its own, as on a host's audio thread, while the test's thread is the message thread that
 // drains what the patch sends out after every block (a message thread that keeps up, as it does
 // when blocks come at the pace of real time); only the audio thread is counted.
-namespace
-{
+namespace {
 constexpr int maxBlock = 512;
 using Counts = tromvelix::test::AllocationCounter::Counts;
 
 // Stands in for a plug-in wrapper, which hears the processor as one of its listeners and passes
 // what it hears on to the host. It counts what reaches it on the audio thread, apart from the
 // echo of the automation that the host applies itself there.
-class HostOnTheAudioThread : public juce::AudioProcessorListener
-{
+class HostOnTheAudioThread : public juce::AudioProcessorListener {
 public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
     {
         if (index != applying.load())
             note();
     }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { note(); }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { note(); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { note(); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override { note(); }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { note(); }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { note(); }
 
-    std::atomic<std::thread::id> audioThread {};
+    std::atomic<std::thread::id> audioThread{};
     // The parameter whose automation the host is applying at the moment, -1 for none.
-    std::atomic<int> applying { -1 };
-    std::atomic<int> notifications { 0 };
+    std::atomic<int> applying{-1};
+    std::atomic<int> notifications{0};
 
 private:
     void note()
@@ -49,36 +47,32 @@ private:
     }
 };
 
-class ProcessorAllocationTest : public ::testing::Test
-{
+class ProcessorAllocationTest : public ::testing::Test {
 protected:
     ProcessorAllocationTest()
     {
-        processor.addListener (&host);
-        processor.setPlayHead (&playHead);
-        processor.prepareToPlay (48000.0, maxBlock);
-        midi.ensureSize (64 * 1024);
+        processor.addListener(&host);
+        processor.setPlayHead(&playHead);
+        processor.prepareToPlay(48000.0, maxBlock);
+        midi.ensureSize(64 * 1024);
         // Start-up: the patch's first events, the first parameter flush, the first sweep of notes.
         for (int i = 0; i < 20; ++i)
-            block (maxBlock);
+            block(maxBlock);
         sweepFader();
         tromvelix::test::dispatchPendingMessages();
     }
 
-    ~ProcessorAllocationTest() override { processor.removeListener (&host); }
+    ~ProcessorAllocationTest() override { processor.removeListener(&host); }
 
-    void block (int frames)
+    void block(int frames)
     {
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, frames);
-        processor.processBlock (view, midi);
-        if (onAudioThread)
-        {
+        juce::AudioBuffer<float> view(audio.getArrayOfWritePointers(), 2, frames);
+        processor.processBlock(view, midi);
+        if (onAudioThread) {
             drainRequested = true;
             while (drainRequested)
                 std::this_thread::yield();
-        }
-        else
-        {
+        } else {
             processor.drainPatchEvents();
         }
     }
@@ -86,11 +80,10 @@ protected:
     // Rises and falls past every trigger point, which plays notes and sends them out.
     void sweepFader()
     {
-        auto* fader = processor.getValueTreeState().getParameter ("Fader");
-        for (int step = 0; step <= 20; ++step)
-        {
-            fader->setValue ((float) (step % 2 == 0 ? step / 20.0 : 1.0 - step / 20.0));
-            block (maxBlock);
+        auto* fader = processor.getValueTreeState().getParameter("Fader");
+        for (int step = 0; step <= 20; ++step) {
+            fader->setValue((float)(step % 2 == 0 ? step / 20.0 : 1.0 - step / 20.0));
+            block(maxBlock);
         }
     }
 
@@ -98,54 +91,50 @@ protected:
     // listeners; a block after each round. Returns the locks the framework takes for that on its
     // own: each parameter's listener lock around its listeners, and for each of the parameters
     // the processor listens to, the tree state's lock around that parameter's listeners.
-    std::size_t automateEveryParameter (int rounds)
+    std::size_t automateEveryParameter(int rounds)
     {
         std::size_t frameworkLocks = 0;
-        for (int round = 1; round <= rounds; ++round)
-        {
-            for (auto* parameter : processor.getParameters())
-            {
-                const auto value = (float) ((round * 37 + parameter->getParameterIndex()) % 100) / 100.0f;
+        for (int round = 1; round <= rounds; ++round) {
+            for (auto* parameter : processor.getParameters()) {
+                const auto value = (float)((round * 37 + parameter->getParameterIndex()) % 100) / 100.0f;
                 host.applying = parameter->getParameterIndex();
-                parameter->setValue (value);
-                parameter->sendValueChangedMessageToListeners (value);
+                parameter->setValue(value);
+                parameter->sendValueChangedMessageToListeners(value);
                 host.applying = -1;
-                const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
+                const auto id = dynamic_cast<juce::RangedAudioParameter*>(parameter)->getParameterID();
                 frameworkLocks += id == "Fader" || id == "Looper Enable" || id == "Looper Bars" ? 1 : 2;
             }
-            block (maxBlock);
+            block(maxBlock);
         }
         return frameworkLocks;
     }
 
-    std::size_t countAllocations (const std::function<void()>& audioThreadWork)
+    std::size_t countAllocations(const std::function<void()>& audioThreadWork)
     {
-        return countOnAudioThread (audioThreadWork).allocations;
+        return countOnAudioThread(audioThreadWork).allocations;
     }
 
-    Counts countOnAudioThread (const std::function<void()>& audioThreadWork)
+    Counts countOnAudioThread(const std::function<void()>& audioThreadWork)
     {
-        std::atomic<bool> finished { false };
+        std::atomic<bool> finished{false};
         Counts counts;
         onAudioThread = true;
-        std::thread audioThread ([&] {
+        std::thread audioThread([&] {
             host.audioThread = std::this_thread::get_id();
             // A new thread's first events give it its own slot in the runtime's queues, once.
-            block (maxBlock);
-            processor.getValueTreeState().getParameter ("Spread")->setValue (0.5f);
-            block (maxBlock);
+            block(maxBlock);
+            processor.getValueTreeState().getParameter("Spread")->setValue(0.5f);
+            block(maxBlock);
             {
                 tromvelix::test::AllocationCounter counter;
                 audioThreadWork();
                 counts = counter.counts();
             }
-            host.audioThread = std::thread::id {};
+            host.audioThread = std::thread::id{};
             finished = true;
         });
-        while (! finished)
-        {
-            if (drainRequested)
-            {
+        while (!finished) {
+            if (drainRequested) {
                 processor.drainPatchEvents();
                 drainRequested = false;
             }
@@ -159,25 +148,25 @@ protected:
 
     // Nothing of what the real-time rules forbid, apart from `locks` mutex locks, and no word to
     // the host from the audio thread.
-    void expectRealTimeSafe (const Counts& counts, std::size_t locks = 0)
+    void expectRealTimeSafe(const Counts& counts, std::size_t locks = 0)
     {
-        EXPECT_EQ (host.notifications.load(), 0);
-        EXPECT_EQ (counts.allocations, 0u);
-        EXPECT_EQ (counts.frees, 0u);
+        EXPECT_EQ(host.notifications.load(), 0);
+        EXPECT_EQ(counts.allocations, 0u);
+        EXPECT_EQ(counts.frees, 0u);
         if (tromvelix::test::AllocationCounter::countsLocks())
-            EXPECT_EQ (counts.locks, locks);
+            EXPECT_EQ(counts.locks, locks);
         if (tromvelix::test::AllocationCounter::countsWrites())
-            EXPECT_EQ (counts.writes, 0u);
+            EXPECT_EQ(counts.writes, 0u);
     }
 
     tromvelix::test::TemporaryDataFolders folders;
-    CustomAudioProcessor processor { patcherDescription };
+    CustomAudioProcessor processor{patcherDescription};
     tromvelix::test::TestPlayHead playHead;
     HostOnTheAudioThread host;
-    juce::AudioBuffer<float> audio { 2, maxBlock };
+    juce::AudioBuffer<float> audio{2, maxBlock};
     juce::MidiBuffer midi;
     bool onAudioThread = false;
-    std::atomic<bool> drainRequested { false };
+    std::atomic<bool> drainRequested{false};
 };
 
 // Where these fail, the allocations come from inside the runtime and the patch (the real-time
@@ -186,36 +175,37 @@ protected:
 // sample starts, the trigger-point and time-signature lists built afresh. The host adapter and
 // the processor themselves allocate nothing here.
 
-TEST_F (ProcessorAllocationTest, TheCounterSeesAllocations)
+TEST_F(ProcessorAllocationTest, TheCounterSeesAllocations)
 {
-    EXPECT_GT (countAllocations ([] { juce::MemoryBlock block (100); }), 0u);
+    EXPECT_GT(countAllocations([] { juce::MemoryBlock block(100); }), 0u);
 }
 
-TEST_F (ProcessorAllocationTest, EventFreeBlocks)
+TEST_F(ProcessorAllocationTest, EventFreeBlocks)
 {
-    expectRealTimeSafe (countOnAudioThread ([&] { for (int i = 0; i < 200; ++i) block (maxBlock); }));
+    expectRealTimeSafe(countOnAudioThread([&] {
+        for (int i = 0; i < 200; ++i)
+            block(maxBlock);
+    }));
 }
 
-TEST_F (ProcessorAllocationTest, ManyMoreMidiEventsThanAnEarlierVersionReserved)
+TEST_F(ProcessorAllocationTest, ManyMoreMidiEventsThanAnEarlierVersionReserved)
 {
-    expectRealTimeSafe (countOnAudioThread ([&] {
-        for (int round = 0; round < 5; ++round)
-        {
+    expectRealTimeSafe(countOnAudioThread([&] {
+        for (int round = 0; round < 5; ++round) {
             for (int i = 0; i < 2000; ++i)
-                midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128), i % maxBlock);
-            block (maxBlock);
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, i % 128), i % maxBlock);
+            block(maxBlock);
         }
     }));
 }
 
-TEST_F (ProcessorAllocationTest, MidiInAndOut)
+TEST_F(ProcessorAllocationTest, MidiInAndOut)
 {
-    expectRealTimeSafe (countOnAudioThread ([&] {
-        for (int round = 0; round < 3; ++round)
-        {
+    expectRealTimeSafe(countOnAudioThread([&] {
+        for (int round = 0; round < 3; ++round) {
             for (int i = 0; i < 600; ++i) // beyond the 256 events an earlier version reserved
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 60, (juce::uint8) 100), i % maxBlock);
-            block (maxBlock);
+                midi.addEvent(juce::MidiMessage::noteOn(1, 36 + i % 60, (juce::uint8)100), i % maxBlock);
+            block(maxBlock);
             sweepFader();
         }
     }));
@@ -223,44 +213,43 @@ TEST_F (ProcessorAllocationTest, MidiInAndOut)
 
 // The only locks are the framework's own listener locks, which it takes on every change a host
 // applies, whatever the plug-in does.
-TEST_F (ProcessorAllocationTest, AutomationOfEveryParameter)
+TEST_F(ProcessorAllocationTest, AutomationOfEveryParameter)
 {
     std::size_t frameworkLocks = 0;
-    const auto counts = countOnAudioThread ([&] { frameworkLocks = automateEveryParameter (4); });
-    expectRealTimeSafe (counts, frameworkLocks);
+    const auto counts = countOnAudioThread([&] { frameworkLocks = automateEveryParameter(4); });
+    expectRealTimeSafe(counts, frameworkLocks);
 }
 
 // The editor's controls and LEDs follow the parameters, and its quantize switches act, without
 // the audio thread doing any of their work or telling the host anything on their behalf.
-TEST_F (ProcessorAllocationTest, AutomationOfEveryParameterWithTheEditorOpen)
+TEST_F(ProcessorAllocationTest, AutomationOfEveryParameterWithTheEditorOpen)
 {
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
     tromvelix::test::dispatchPendingMessages();
     std::size_t frameworkLocks = 0;
-    const auto counts = countOnAudioThread ([&] { frameworkLocks = automateEveryParameter (4); });
-    expectRealTimeSafe (counts, frameworkLocks);
+    const auto counts = countOnAudioThread([&] { frameworkLocks = automateEveryParameter(4); });
+    expectRealTimeSafe(counts, frameworkLocks);
     editor.reset();
 }
 
-TEST_F (ProcessorAllocationTest, TransportChanges)
+TEST_F(ProcessorAllocationTest, TransportChanges)
 {
-    expectRealTimeSafe (countOnAudioThread ([&] {
-        for (int i = 0; i < 50; ++i)
-        {
-            playHead.setTransport (90.0 + i, i % 2 == 0, i * 0.5, 3 + i % 4, i % 3 == 0 ? 8 : 4);
-            block (maxBlock);
+    expectRealTimeSafe(countOnAudioThread([&] {
+        for (int i = 0; i < 50; ++i) {
+            playHead.setTransport(90.0 + i, i % 2 == 0, i * 0.5, 3 + i % 4, i % 3 == 0 ? 8 : 4);
+            block(maxBlock);
         }
     }));
 }
 
-TEST_F (ProcessorAllocationTest, BlockSizesFromOneToThePreparedMaximum)
+TEST_F(ProcessorAllocationTest, BlockSizesFromOneToThePreparedMaximum)
 {
-    expectRealTimeSafe (countOnAudioThread ([&] {
+    expectRealTimeSafe(countOnAudioThread([&] {
         for (int frames = 1; frames <= maxBlock; frames += 7)
-            block (frames);
+            block(frames);
         for (int frames = maxBlock; frames >= 1; frames /= 2)
-            block (frames);
+            block(frames);
     }));
 }
 } // namespace

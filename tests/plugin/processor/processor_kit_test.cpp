@@ -9,107 +9,102 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using namespace tromvelix::test;
 
-class ProcessorKitThreads : public ::testing::Test
-{
+class ProcessorKitThreads : public ::testing::Test {
 protected:
     KitLibraryFolder library;
 
-    static juce::String savedKit (CustomAudioProcessor& processor)
+    static juce::String savedKit(CustomAudioProcessor& processor)
     {
         const auto state = processor.captureState();
         return state["provider"].toString() + "/" + state["kit"].toString();
     }
 
-    static void askFor (CustomAudioProcessor& processor, const juce::String& provider, const juce::String& kit)
+    static void askFor(CustomAudioProcessor& processor, const juce::String& provider, const juce::String& kit)
     {
         auto state = processor.captureState();
-        state.setProperty ("provider", provider, nullptr);
-        state.setProperty ("kit", kit, nullptr);
-        processor.applyState (state);
+        state.setProperty("provider", provider, nullptr);
+        state.setProperty("kit", kit, nullptr);
+        processor.applyState(state);
     }
 
     // Bounces `blocks` blocks of 64 frames with the fader down in the first and raised in the
     // second, as a host renders offline; the loudest sample.
-    static float bounce (CustomAudioProcessor& processor, int blocks)
+    static float bounce(CustomAudioProcessor& processor, int blocks)
     {
-        juce::AudioBuffer<float> audio (2, 64);
+        juce::AudioBuffer<float> audio(2, 64);
         juce::MidiBuffer midi;
         float peak = 0.0f;
-        for (int block = 0; block < blocks; ++block)
-        {
+        for (int block = 0; block < blocks; ++block) {
             if (block < 2)
-                processor.getValueTreeState().getParameter ("Fader")->setValue (block == 0 ? 0.0f : 0.2f);
+                processor.getValueTreeState().getParameter("Fader")->setValue(block == 0 ? 0.0f : 0.2f);
             audio.clear();
-            processor.processBlock (audio, midi);
+            processor.processBlock(audio, midi);
             midi.clear();
-            peak = juce::jmax (peak, audio.getMagnitude (0, 64));
+            peak = juce::jmax(peak, audio.getMagnitude(0, 64));
         }
         return peak;
     }
 };
 
-TEST_F (ProcessorKitThreads, TheSavedStateNamesTheKitLastAskedForWhateverPlays)
+TEST_F(ProcessorKitThreads, TheSavedStateNamesTheKitLastAskedForWhateverPlays)
 {
-    library.writeKit ("Morrowcast", "Kit01", "Morrowcast", samplesForSlots (allSlots()), 0.1f);
-    library.writeKit ("Morrowcast", "Kit02", "Morrowcast", samplesForSlots (allSlots()), 0.2f);
-    CustomAudioProcessor processor { patcherDescription };
+    library.writeKit("Morrowcast", "Kit01", "Morrowcast", samplesForSlots(allSlots()), 0.1f);
+    library.writeKit("Morrowcast", "Kit02", "Morrowcast", samplesForSlots(allSlots()), 0.2f);
+    CustomAudioProcessor processor{patcherDescription};
 
     // Each saved at once, before the worker has loaded anything, as a host autosaving does; the
     // last names a kit this machine lacks, which must survive the save all the same.
-    for (const auto* kit : { "Kit02", "Kit01", "Kit02" })
-    {
-        askFor (processor, "Morrowcast", kit);
-        EXPECT_EQ (savedKit (processor), juce::String ("Morrowcast/") + kit);
+    for (const auto* kit : {"Kit02", "Kit01", "Kit02"}) {
+        askFor(processor, "Morrowcast", kit);
+        EXPECT_EQ(savedKit(processor), juce::String("Morrowcast/") + kit);
     }
-    askFor (processor, "Elsewhere", "Gone");
-    EXPECT_EQ (savedKit (processor), "Elsewhere/Gone");
+    askFor(processor, "Elsewhere", "Gone");
+    EXPECT_EQ(savedKit(processor), "Elsewhere/Gone");
 
     // What plays is the kit that loaded (blocks run meanwhile: a kit change waits for the engine
     // to let go of the kit before); a state without a kit leaves both alone.
     auto& kits = processor.getKitManager();
-    processor.prepareToPlay (48000.0, 64);
-    juce::AudioBuffer<float> audio (2, 64);
+    processor.prepareToPlay(48000.0, 64);
+    juce::AudioBuffer<float> audio(2, 64);
     juce::MidiBuffer midi;
-    ASSERT_TRUE (KitEngineRig::eventually ([&]
-    {
-        processor.processBlock (audio, midi);
+    ASSERT_TRUE(KitEngineRig::eventually([&] {
+        processor.processBlock(audio, midi);
         midi.clear();
-        return kits.getLoadState() == KitManager::loaded && ! kits.isRequestPending();
+        return kits.getLoadState() == KitManager::loaded && !kits.isRequestPending();
     }));
-    EXPECT_TRUE (kits.getKit (kits.getCurrentIndex()).isSameRecord (*kits.findKit ("Morrowcast", "Kit02")));
-    askFor (processor, "Morrowcast", "");
-    EXPECT_EQ (savedKit (processor), "Elsewhere/Gone");
+    EXPECT_TRUE(kits.getKit(kits.getCurrentIndex()).isSameRecord(*kits.findKit("Morrowcast", "Kit02")));
+    askFor(processor, "Morrowcast", "");
+    EXPECT_EQ(savedKit(processor), "Elsewhere/Gone");
 }
 
-TEST_F (ProcessorKitThreads, AnOfflineBounceStraightAfterBuildingSoundsFromItsFirstBlocks)
+TEST_F(ProcessorKitThreads, AnOfflineBounceStraightAfterBuildingSoundsFromItsFirstBlocks)
 {
-    library.writeKit ("Morrowcast", "Kit01", "Morrowcast", samplesForSlots (allSlots()), 0.5f, 4800);
-    CustomAudioProcessor processor { patcherDescription };
-    processor.setNonRealtime (true);
-    processor.prepareToPlay (48000.0, 64);
-    EXPECT_GT (bounce (processor, 8), 0.0f);
+    library.writeKit("Morrowcast", "Kit01", "Morrowcast", samplesForSlots(allSlots()), 0.5f, 4800);
+    CustomAudioProcessor processor{patcherDescription};
+    processor.setNonRealtime(true);
+    processor.prepareToPlay(48000.0, 64);
+    EXPECT_GT(bounce(processor, 8), 0.0f);
 }
 
-TEST_F (ProcessorKitThreads, AnOfflineBounceStraightAfterAStateSoundsWithTheKitItAskedFor)
+TEST_F(ProcessorKitThreads, AnOfflineBounceStraightAfterAStateSoundsWithTheKitItAskedFor)
 {
     // Kit01 holds every slot but gives none a voice: silent, yet the engine holds its buffers,
     // which must come back (the engine's part of a block) before Kit02 may load.
-    auto silent = samplesForSlots (allSlots());
+    auto silent = samplesForSlots(allSlots());
     for (auto& sample : silent)
         sample.group = "0";
-    library.writeKit ("Morrowcast", "Kit01", "Morrowcast", silent, 0.5f, 4800);
-    library.writeKit ("Morrowcast", "Kit02", "Morrowcast", samplesForSlots (allSlots()), 0.5f, 4800);
-    CustomAudioProcessor processor { patcherDescription };
-    processor.setNonRealtime (true);
-    processor.prepareToPlay (48000.0, 64);
-    EXPECT_EQ (bounce (processor, 8), 0.0f);
-    ASSERT_EQ (processor.getKitManager().getNumHeldBuffers(), 28);
+    library.writeKit("Morrowcast", "Kit01", "Morrowcast", silent, 0.5f, 4800);
+    library.writeKit("Morrowcast", "Kit02", "Morrowcast", samplesForSlots(allSlots()), 0.5f, 4800);
+    CustomAudioProcessor processor{patcherDescription};
+    processor.setNonRealtime(true);
+    processor.prepareToPlay(48000.0, 64);
+    EXPECT_EQ(bounce(processor, 8), 0.0f);
+    ASSERT_EQ(processor.getKitManager().getNumHeldBuffers(), 28);
 
-    askFor (processor, "Morrowcast", "Kit02");
-    EXPECT_GT (bounce (processor, 8), 0.0f);
+    askFor(processor, "Morrowcast", "Kit02");
+    EXPECT_GT(bounce(processor, 8), 0.0f);
 }
 } // namespace

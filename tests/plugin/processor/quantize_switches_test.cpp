@@ -10,146 +10,137 @@
 #include <thread>
 
 // The eight quantize switches choose "Quantize" with no editor open, whoever turns them on.
-namespace
-{
+namespace {
 // Hears the host notifications of "Quantize" and the thread each came on.
-struct QuantizeNotifications : juce::AudioProcessorListener
-{
-    explicit QuantizeNotifications (int index) : quantizeIndex (index) {}
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+struct QuantizeNotifications : juce::AudioProcessorListener {
+    explicit QuantizeNotifications(int index) : quantizeIndex(index) {}
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
     {
-        if (index == quantizeIndex)
-        {
+        if (index == quantizeIndex) {
             ++count;
             offMessageThread += juce::MessageManager::existsAndIsCurrentThread() ? 0 : 1;
         }
     }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
 
     int quantizeIndex;
-    std::atomic<int> count { 0 }, offMessageThread { 0 };
+    std::atomic<int> count{0}, offMessageThread{0};
 };
 
-class QuantizeSwitchesTest : public ::testing::Test
-{
+class QuantizeSwitchesTest : public ::testing::Test {
 protected:
-    double quantize()
-    {
-        return processor.getCoreObject().getParameterValue (quantizeParameter().getPatchIndex());
-    }
+    double quantize() { return processor.getCoreObject().getParameterValue(quantizeParameter().getPatchIndex()); }
 
     PatchFloatParameter& quantizeParameter()
     {
-        return *dynamic_cast<PatchFloatParameter*> (processor.getValueTreeState().getParameter ("Quantize"));
+        return *dynamic_cast<PatchFloatParameter*>(processor.getValueTreeState().getParameter("Quantize"));
     }
 
-    juce::RangedAudioParameter& parameter (const juce::String& id)
+    juce::RangedAudioParameter& parameter(const juce::String& id)
     {
-        return *processor.getValueTreeState().getParameter (id);
+        return *processor.getValueTreeState().getParameter(id);
     }
 
     // A whole state with one value changed; without "Quantize" when `withQuantize` is false.
-    juce::MemoryBlock stateWith (const char* id, double value, bool withQuantize)
+    juce::MemoryBlock stateWith(const char* id, double value, bool withQuantize)
     {
         auto state = processor.captureState();
-        state.getChildWithProperty ("id", id).setProperty ("value", value, nullptr);
-        if (! withQuantize)
-            state.removeChild (state.getChildWithProperty ("id", "Quantize"), nullptr);
-        return stateToBlob (state);
+        state.getChildWithProperty("id", id).setProperty("value", value, nullptr);
+        if (!withQuantize)
+            state.removeChild(state.getChildWithProperty("id", "Quantize"), nullptr);
+        return stateToBlob(state);
     }
 
     tromvelix::test::TemporaryDataFolders folders;
-    CustomAudioProcessor processor { patcherDescription };
+    CustomAudioProcessor processor{patcherDescription};
 };
 
-TEST_F (QuantizeSwitchesTest, EachSwitchTurnedOnChoosesTheValueItNamesAndOffChangesNothing)
+TEST_F(QuantizeSwitchesTest, EachSwitchTurnedOnChoosesTheValueItNamesAndOffChangesNothing)
 {
     // "Quantize" choices: 0 "Ext", 1 "8n", 2 "8nt", 3 "16n", 4 "16nt", 5 "32n", 6 "32nt", 7 "Off".
-    const struct { const char* id; double choice; } cases[] = {
-        { "Quant_Off", 7 }, { "Quant_32nt", 6 }, { "Quant_32n", 5 }, { "Quant_16nt", 4 },
-        { "Quant_16n", 3 }, { "Quant_8nt", 2 }, { "Quant_8n", 1 }, { "Quant_Ext", 0 },
+    const struct {
+        const char* id;
+        double choice;
+    } cases[] = {
+        {"Quant_Off", 7}, {"Quant_32nt", 6}, {"Quant_32n", 5}, {"Quant_16nt", 4},
+        {"Quant_16n", 3}, {"Quant_8nt", 2},  {"Quant_8n", 1},  {"Quant_Ext", 0},
     };
-    ASSERT_EQ (quantize(), 3.0);
-    for (const auto& c : cases)
-    {
-        parameter (c.id).setValueNotifyingHost (1.0f);
-        EXPECT_EQ (quantize(), c.choice) << c.id;
-        EXPECT_EQ (processor.captureState().getChildWithProperty ("id", "Quantize")["value"], juce::var (c.choice)) << c.id;
+    ASSERT_EQ(quantize(), 3.0);
+    for (const auto& c : cases) {
+        parameter(c.id).setValueNotifyingHost(1.0f);
+        EXPECT_EQ(quantize(), c.choice) << c.id;
+        EXPECT_EQ(processor.captureState().getChildWithProperty("id", "Quantize")["value"], juce::var(c.choice))
+            << c.id;
     }
 
     // Off changes nothing; the same switch on again chooses again.
-    quantizeParameter().setValueNotifyingHost (quantizeParameter().convertTo0to1 (4.0f));
-    parameter ("Quant_8n").setValueNotifyingHost (0.0f);
-    EXPECT_EQ (quantize(), 4.0);
-    parameter ("Quant_8n").setValueNotifyingHost (1.0f);
-    EXPECT_EQ (quantize(), 1.0);
+    quantizeParameter().setValueNotifyingHost(quantizeParameter().convertTo0to1(4.0f));
+    parameter("Quant_8n").setValueNotifyingHost(0.0f);
+    EXPECT_EQ(quantize(), 4.0);
+    parameter("Quant_8n").setValueNotifyingHost(1.0f);
+    EXPECT_EQ(quantize(), 1.0);
 }
 
-TEST_F (QuantizeSwitchesTest, AStateOrPresetTurningASwitchOnChoosesItsValue)
+TEST_F(QuantizeSwitchesTest, AStateOrPresetTurningASwitchOnChoosesItsValue)
 {
-    const auto partial = stateWith ("Quant_8nt", 1.0, false);
-    processor.setStateInformation (partial.getData(), (int) partial.getSize());
-    EXPECT_EQ (quantize(), 2.0);
+    const auto partial = stateWith("Quant_8nt", 1.0, false);
+    processor.setStateInformation(partial.getData(), (int)partial.getSize());
+    EXPECT_EQ(quantize(), 2.0);
 
-    const auto preset = folders.user().getChildFile ("switch.preset");
-    const auto presetText = stateWith ("Quant_32n", 1.0, false);
-    ASSERT_TRUE (preset.replaceWithData (presetText.getData(), presetText.getSize()));
-    processor.selectPreset (preset);
-    EXPECT_EQ (quantize(), 5.0);
+    const auto preset = folders.user().getChildFile("switch.preset");
+    const auto presetText = stateWith("Quant_32n", 1.0, false);
+    ASSERT_TRUE(preset.replaceWithData(presetText.getData(), presetText.getSize()));
+    processor.selectPreset(preset);
+    EXPECT_EQ(quantize(), 5.0);
 
     // A state that names "Quantize" comes back as it was saved, wherever its entry stands.
-    for (const bool quantizeFirst : { false, true })
-    {
+    for (const bool quantizeFirst : {false, true}) {
         auto state = processor.captureState();
-        state.getChildWithProperty ("id", "Quant_Off").setProperty ("value", 1.0, nullptr);
-        auto entry = state.getChildWithProperty ("id", "Quantize");
-        state.moveChild (state.indexOf (entry), quantizeFirst ? 0 : state.getNumChildren() - 1, nullptr);
-        const auto blob = stateToBlob (state);
-        processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        EXPECT_EQ (quantize(), 5.0) << quantizeFirst;
-        parameter ("Quant_Off").setValueNotifyingHost (0.0f);
+        state.getChildWithProperty("id", "Quant_Off").setProperty("value", 1.0, nullptr);
+        auto entry = state.getChildWithProperty("id", "Quantize");
+        state.moveChild(state.indexOf(entry), quantizeFirst ? 0 : state.getNumChildren() - 1, nullptr);
+        const auto blob = stateToBlob(state);
+        processor.setStateInformation(blob.getData(), (int)blob.getSize());
+        EXPECT_EQ(quantize(), 5.0) << quantizeFirst;
+        parameter("Quant_Off").setValueNotifyingHost(0.0f);
     }
 }
 
-class QuantizeSwitchesThreads : public QuantizeSwitchesTest
-{
-};
+class QuantizeSwitchesThreads : public QuantizeSwitchesTest {};
 
 // Host automation turns a switch on on the audio thread: nothing may tell the host anything
 // there, so the choice is made on the message thread shortly after.
-TEST_F (QuantizeSwitchesThreads, ASwitchTurnedOnOnTheAudioThreadChoosesOnTheMessageThread)
+TEST_F(QuantizeSwitchesThreads, ASwitchTurnedOnOnTheAudioThreadChoosesOnTheMessageThread)
 {
-    QuantizeNotifications notifications (quantizeParameter().getParameterIndex());
-    processor.addListener (&notifications);
+    QuantizeNotifications notifications(quantizeParameter().getParameterIndex());
+    processor.addListener(&notifications);
 
-    std::thread audio ([&]
-    {
-        auto& automated = parameter ("Quant_32nt");
-        automated.setValue (1.0f);
-        automated.sendValueChangedMessageToListeners (1.0f);
+    std::thread audio([&] {
+        auto& automated = parameter("Quant_32nt");
+        automated.setValue(1.0f);
+        automated.sendValueChangedMessageToListeners(1.0f);
     });
     audio.join();
-    EXPECT_EQ (notifications.count, 0);
-    EXPECT_TRUE (tromvelix::test::dispatchMessagesUntil ([&] { return quantize() == 6.0; }));
-    EXPECT_EQ (notifications.count, 1);
-    EXPECT_EQ (notifications.offMessageThread, 0);
-    processor.removeListener (&notifications);
+    EXPECT_EQ(notifications.count, 0);
+    EXPECT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return quantize() == 6.0; }));
+    EXPECT_EQ(notifications.count, 1);
+    EXPECT_EQ(notifications.offMessageThread, 0);
+    processor.removeListener(&notifications);
 }
 
 // A state restored after such a switch and before the message thread came round is the newer
 // word: the switch waiting from before must not overrule the state's own "Quantize".
-TEST_F (QuantizeSwitchesThreads, AStateRestoredBeforeTheMessageThreadActsOnAnEarlierSwitchKeepsItsQuantize)
+TEST_F(QuantizeSwitchesThreads, AStateRestoredBeforeTheMessageThreadActsOnAnEarlierSwitchKeepsItsQuantize)
 {
-    const auto state = stateWith ("Quantize", 4.0, true);
-    std::thread host ([&]
-    {
-        auto& automated = parameter ("Quant_Off");
-        automated.setValue (1.0f);
-        automated.sendValueChangedMessageToListeners (1.0f);
-        processor.setStateInformation (state.getData(), (int) state.getSize());
+    const auto state = stateWith("Quantize", 4.0, true);
+    std::thread host([&] {
+        auto& automated = parameter("Quant_Off");
+        automated.setValue(1.0f);
+        automated.sendValueChangedMessageToListeners(1.0f);
+        processor.setStateInformation(state.getData(), (int)state.getSize());
     });
     host.join();
-    tromvelix::test::dispatchMessagesUntil ([] { return false; }, 100);
-    EXPECT_EQ (quantize(), 4.0);
+    tromvelix::test::dispatchMessagesUntil([] { return false; }, 100);
+    EXPECT_EQ(quantize(), 4.0);
 }
 } // namespace

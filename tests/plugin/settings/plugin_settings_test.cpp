@@ -7,48 +7,46 @@
 #include <cfloat>
 #include <limits>
 
-namespace
-{
+namespace {
 using SettingsShare = juce::SharedResourcePointer<PluginSettings>;
 
 const char* const defaultNotes = "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27";
 
-class PluginSettingsTest : public SavedWorkFixture
-{
+class PluginSettingsTest : public SavedWorkFixture {
 protected:
     void SetUp() override
     {
         SavedWorkFixture::SetUp();
-        settingsFile = userBase.getChildFile ("Glorvantide/Tromvelix/settings.xml");
+        settingsFile = userBase.getChildFile("Glorvantide/Tromvelix/settings.xml");
     }
 
-    void writeSettings (const juce::String& text)
+    void writeSettings(const juce::String& text)
     {
-        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
-        ASSERT_TRUE (settingsFile.replaceWithText (text));
+        ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE(settingsFile.replaceWithText(text));
     }
 
     juce::File settingsFile;
 };
 
-TEST_F (PluginSettingsTest, FileLivesInTheUserDataFolder)
+TEST_F(PluginSettingsTest, FileLivesInTheUserDataFolder)
 {
-    EXPECT_EQ (PluginSettings::getSettingsFile(), settingsFile);
+    EXPECT_EQ(PluginSettings::getSettingsFile(), settingsFile);
 }
 
-TEST_F (PluginSettingsTest, SharesSeeOneStoreAndOnlyTheLastReleaseWritesTheFile)
+TEST_F(PluginSettingsTest, SharesSeeOneStoreAndOnlyTheLastReleaseWritesTheFile)
 {
     auto first = std::make_unique<SettingsShare>();
     auto second = std::make_unique<SettingsShare>();
-    EXPECT_EQ (&(*first)->getTree(), &(*second)->getTree());
-    EXPECT_TRUE ((*first)->getTree().hasType ("SETTINGS"));
-    EXPECT_EQ ((*first)->getTree()["midiNotes"].toString(), defaultNotes);
+    EXPECT_EQ(&(*first)->getTree(), &(*second)->getTree());
+    EXPECT_TRUE((*first)->getTree().hasType("SETTINGS"));
+    EXPECT_EQ((*first)->getTree()["midiNotes"].toString(), defaultNotes);
 
-    (*first)->getTree().setProperty ("theme", true, nullptr);
-    EXPECT_TRUE ((bool) (*second)->getTree()["theme"]);
+    (*first)->getTree().setProperty("theme", true, nullptr);
+    EXPECT_TRUE((bool)(*second)->getTree()["theme"]);
 
     first.reset();
-    EXPECT_FALSE (settingsFile.exists());
+    EXPECT_FALSE(settingsFile.exists());
     second.reset();
 
     const std::string expected =
@@ -56,133 +54,132 @@ TEST_F (PluginSettingsTest, SharesSeeOneStoreAndOnlyTheLastReleaseWritesTheFile)
         "\r\n"
         "<SETTINGS midiNotes=\"0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27\"\r\n"
         "          theme=\"1\"/>\r\n";
-    EXPECT_EQ (settingsFile.loadFileAsString().toStdString(), expected);
-    EXPECT_EQ (settingsFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ(settingsFile.loadFileAsString().toStdString(), expected);
+    EXPECT_EQ(settingsFile.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 
-TEST_F (PluginSettingsTest, FirstShareReadsTheFileAsItIs)
+TEST_F(PluginSettingsTest, FirstShareReadsTheFileAsItIs)
 {
-    writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS theme=\"1\" windowWidth=\"624\" windowHeight=\"864\" midiNotes=\"36 37\"/>\r\n");
+    writeSettings("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS theme=\"1\" windowWidth=\"624\" "
+                  "windowHeight=\"864\" midiNotes=\"36 37\"/>\r\n");
     {
         SettingsShare settings;
-        EXPECT_TRUE ((bool) settings->getTree()["theme"]);
-        EXPECT_EQ ((int) settings->getTree()["windowWidth"], 624);
-        EXPECT_EQ ((int) settings->getTree()["windowHeight"], 864);
-        EXPECT_EQ (settings->getMidiNotes(), juce::Array<float> ({ 36.0f, 37.0f }));
-        settings->getTree().setProperty ("windowWidth", 416, nullptr);
+        EXPECT_TRUE((bool)settings->getTree()["theme"]);
+        EXPECT_EQ((int)settings->getTree()["windowWidth"], 624);
+        EXPECT_EQ((int)settings->getTree()["windowHeight"], 864);
+        EXPECT_EQ(settings->getMidiNotes(), juce::Array<float>({36.0f, 37.0f}));
+        settings->getTree().setProperty("windowWidth", 416, nullptr);
     }
-    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("<SETTINGS theme=\"1\" windowWidth=\"416\" windowHeight=\"864\""));
+    EXPECT_TRUE(
+        settingsFile.loadFileAsString().contains("<SETTINGS theme=\"1\" windowWidth=\"416\" windowHeight=\"864\""));
 }
 
-TEST_F (PluginSettingsTest, FileSavedWithAByteOrderMarkIsReadAndNotMovedAside)
+TEST_F(PluginSettingsTest, FileSavedWithAByteOrderMarkIsReadAndNotMovedAside)
 {
     // As a text editor saves it: with a UTF-8 mark, or in UTF-16 with its mark.
-    const auto text = juce::String ("<?xml version=\"1.0\"?>\r\n<SETTINGS theme=\"1\" windowWidth=\"624\"/>\r\n");
-    const auto utf16 = [&text] (bool little) {
+    const auto text = juce::String("<?xml version=\"1.0\"?>\r\n<SETTINGS theme=\"1\" windowWidth=\"624\"/>\r\n");
+    const auto utf16 = [&text](bool little) {
         std::string bytes = little ? "\xff\xfe" : "\xfe\xff";
-        for (auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
-        {
-            bytes += (char) (little ? *unit & 0xff : *unit >> 8);
-            bytes += (char) (little ? *unit >> 8 : *unit & 0xff);
+        for (auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit) {
+            bytes += (char)(little ? *unit & 0xff : *unit >> 8);
+            bytes += (char)(little ? *unit >> 8 : *unit & 0xff);
         }
         return bytes;
     };
-    const std::string forms[] = { "\xef\xbb\xbf" + text.toStdString(), utf16 (true), utf16 (false) };
-    for (const auto& bytes : forms)
-    {
-        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
-        ASSERT_TRUE (settingsFile.replaceWithData (bytes.data(), bytes.size()));
+    const std::string forms[] = {"\xef\xbb\xbf" + text.toStdString(), utf16(true), utf16(false)};
+    for (const auto& bytes : forms) {
+        ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE(settingsFile.replaceWithData(bytes.data(), bytes.size()));
         {
             SettingsShare settings;
-            EXPECT_TRUE ((bool) settings->getTree()["theme"]);
-            EXPECT_EQ ((int) settings->getTree()["windowWidth"], 624);
+            EXPECT_TRUE((bool)settings->getTree()["theme"]);
+            EXPECT_EQ((int)settings->getTree()["windowWidth"], 624);
         }
-        EXPECT_FALSE (settingsFile.getSiblingFile ("settings (unreadable).xml").exists());
-        EXPECT_TRUE (settingsFile.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS theme=\"1\""));
+        EXPECT_FALSE(settingsFile.getSiblingFile("settings (unreadable).xml").exists());
+        EXPECT_TRUE(settingsFile.loadFileAsString().startsWith(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS theme=\"1\""));
     }
 }
 
-TEST_F (PluginSettingsTest, AnotherRootIsKeptAndTheNoteMapAdded)
+TEST_F(PluginSettingsTest, AnotherRootIsKeptAndTheNoteMapAdded)
 {
-    writeSettings ("<PREFERENCES theme=\"0\"/>");
+    writeSettings("<PREFERENCES theme=\"0\"/>");
     {
         SettingsShare settings;
-        EXPECT_TRUE (settings->getTree().hasType ("PREFERENCES"));
-        EXPECT_EQ (settings->getTree()["midiNotes"].toString(), defaultNotes);
+        EXPECT_TRUE(settings->getTree().hasType("PREFERENCES"));
+        EXPECT_EQ(settings->getTree()["midiNotes"].toString(), defaultNotes);
     }
-    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("<PREFERENCES theme=\"0\" midiNotes=\"0 1 2"));
+    EXPECT_TRUE(settingsFile.loadFileAsString().contains("<PREFERENCES theme=\"0\" midiNotes=\"0 1 2"));
 }
 
-TEST_F (PluginSettingsTest, UnreadableFileIsKeptBesideTheNewOne)
+TEST_F(PluginSettingsTest, UnreadableFileIsKeptBesideTheNewOne)
 {
-    const struct
-    {
+    const struct {
         const char* what;
         std::string bytes;
     } cases[] = {
-        { "not XML", "theme = bright" },
-        { "cut short", "<?xml version=\"1.0\"?>\r\n<SETTINGS theme=\"1\"" },
-        { "not UTF-8", "<SETTINGS theme=\"\xff\"/>" },
+        {"not XML", "theme = bright"},
+        {"cut short", "<?xml version=\"1.0\"?>\r\n<SETTINGS theme=\"1\""},
+        {"not UTF-8", "<SETTINGS theme=\"\xff\"/>"},
     };
-    juce::StringArray copies { "settings (unreadable).xml", "settings (unreadable 2).xml", "settings (unreadable 3).xml" };
+    juce::StringArray copies{"settings (unreadable).xml", "settings (unreadable 2).xml", "settings (unreadable 3).xml"};
 
-    for (int i = 0; i < 3; ++i)
-    {
-        SCOPED_TRACE (cases[i].what);
-        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
-        ASSERT_TRUE (settingsFile.replaceWithData (cases[i].bytes.data(), cases[i].bytes.size()));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE(settingsFile.replaceWithData(cases[i].bytes.data(), cases[i].bytes.size()));
         {
             SettingsShare settings;
-            EXPECT_EQ (settings->getTree().getNumProperties(), 1); // the defaults
-            EXPECT_EQ (settings->getMidiNotes().size(), 28);
+            EXPECT_EQ(settings->getTree().getNumProperties(), 1); // the defaults
+            EXPECT_EQ(settings->getMidiNotes().size(), 28);
         }
         juce::MemoryBlock kept;
-        ASSERT_TRUE (settingsFile.getSiblingFile (copies[i]).loadFileAsData (kept));
-        EXPECT_EQ (kept.toString().toStdString(), juce::String::fromUTF8 (cases[i].bytes.data(), (int) cases[i].bytes.size()).toStdString());
-        EXPECT_EQ (kept.getSize(), cases[i].bytes.size());
-        EXPECT_TRUE (settingsFile.loadFileAsString().contains ("<SETTINGS midiNotes="));
+        ASSERT_TRUE(settingsFile.getSiblingFile(copies[i]).loadFileAsData(kept));
+        EXPECT_EQ(kept.toString().toStdString(),
+                  juce::String::fromUTF8(cases[i].bytes.data(), (int)cases[i].bytes.size()).toStdString());
+        EXPECT_EQ(kept.getSize(), cases[i].bytes.size());
+        EXPECT_TRUE(settingsFile.loadFileAsString().contains("<SETTINGS midiNotes="));
     }
 }
 
-TEST_F (PluginSettingsTest, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
+TEST_F(PluginSettingsTest, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
 {
-    writeSettings ("not XML");
+    writeSettings("not XML");
     auto settings = std::make_unique<SettingsShare>();
-    (*settings)->getTree().setProperty ("theme", true, nullptr);
-    ASSERT_TRUE (lockFolder (settingsFile.getParentDirectory()));
-    EXPECT_FALSE ((*settings)->save());
+    (*settings)->getTree().setProperty("theme", true, nullptr);
+    ASSERT_TRUE(lockFolder(settingsFile.getParentDirectory()));
+    EXPECT_FALSE((*settings)->save());
     settings.reset();
-    EXPECT_EQ (settingsFile.loadFileAsString(), "not XML");
+    EXPECT_EQ(settingsFile.loadFileAsString(), "not XML");
 }
 
-TEST_F (PluginSettingsTest, SettingsDeletedWhileRunningAreWrittenAgainOnRelease)
+TEST_F(PluginSettingsTest, SettingsDeletedWhileRunningAreWrittenAgainOnRelease)
 {
-    writeSettings ("<SETTINGS theme=\"1\"/>");
+    writeSettings("<SETTINGS theme=\"1\"/>");
     {
         SettingsShare settings;
-        ASSERT_TRUE (settingsFile.deleteFile());
+        ASSERT_TRUE(settingsFile.deleteFile());
     }
-    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("theme=\"1\""));
-    EXPECT_FALSE (settingsFile.getSiblingFile ("settings (unreadable).xml").exists());
+    EXPECT_TRUE(settingsFile.loadFileAsString().contains("theme=\"1\""));
+    EXPECT_FALSE(settingsFile.getSiblingFile("settings (unreadable).xml").exists());
 }
 
-TEST_F (PluginSettingsTest, NoteMapTokens)
+TEST_F(PluginSettingsTest, NoteMapTokens)
 {
-    const struct
-    {
+    const struct {
         const char* text;
         juce::Array<float> notes;
     } cases[] = {
-        { "36 38\t40\r\n41", { 36.0f, 38.0f, 40.0f, 41.0f } },
-        { "1 2 3", { 1.0f, 2.0f, 3.0f } },                 // fewer than 28 pass unchanged
-        { "x 5 12abc -3 2.5", { 0.0f, 5.0f, 12.0f, -3.0f, 2.5f } }, // a token without a number is 0
-        { "\"7\" \"8 9\"", { 7.0f, 8.0f } },              // quotes hold a token together
-        { "  1  2 \r\n", { 1.0f, 2.0f } },                // runs of separators count once
-        { "", {} },
-        { "1e-4000000000 3e38 1e39 -1e300", { 0.0f, 3e38f, FLT_MAX, -FLT_MAX } }, // never past float's range
-        { "1e4000000000", { std::numeric_limits<float>::infinity() } },
+        {"36 38\t40\r\n41", {36.0f, 38.0f, 40.0f, 41.0f}},
+        {"1 2 3", {1.0f, 2.0f, 3.0f}},                          // fewer than 28 pass unchanged
+        {"x 5 12abc -3 2.5", {0.0f, 5.0f, 12.0f, -3.0f, 2.5f}}, // a token without a number is 0
+        {"\"7\" \"8 9\"", {7.0f, 8.0f}},                        // quotes hold a token together
+        {"  1  2 \r\n", {1.0f, 2.0f}},                          // runs of separators count once
+        {"", {}},
+        {"1e-4000000000 3e38 1e39 -1e300", {0.0f, 3e38f, FLT_MAX, -FLT_MAX}}, // never past float's range
+        {"1e4000000000", {std::numeric_limits<float>::infinity()}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ (PluginSettings::parseMidiNotes (c.text), c.notes) << c.text;
+        EXPECT_EQ(PluginSettings::parseMidiNotes(c.text), c.notes) << c.text;
 }
 } // namespace

@@ -13,31 +13,32 @@
 #include <ostream>
 #include <vector>
 
-namespace juce
+namespace juce {
+inline void PrintTo(const File& file, std::ostream* out)
 {
-inline void PrintTo (const File& file, std::ostream* out) { *out << '"' << file.getFullPathName() << '"'; }
+    *out << '"' << file.getFullPathName() << '"';
+}
 } // namespace juce
 
 // What the saved-work tests share: a message thread (this one), both shell folders pointed into a
 // fresh temporary folder, and a way to run the message loop until something has happened.
-class SavedWorkFixture : public ::testing::Test
-{
+class SavedWorkFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = juce::File::createTempFile ("saved-work");
-        ASSERT_TRUE (root.createDirectory());
-        userBase = root.getChildFile ("user");
-        machineBase = root.getChildFile ("machine");
-        ASSERT_TRUE (userBase.createDirectory());
-        ASSERT_TRUE (machineBase.createDirectory());
-        overrideShellFoldersForTests (userBase, machineBase);
+        root = juce::File::createTempFile("saved-work");
+        ASSERT_TRUE(root.createDirectory());
+        userBase = root.getChildFile("user");
+        machineBase = root.getChildFile("machine");
+        ASSERT_TRUE(userBase.createDirectory());
+        ASSERT_TRUE(machineBase.createDirectory());
+        overrideShellFoldersForTests(userBase, machineBase);
     }
 
     void TearDown() override
     {
         pumpMessages();
-        while (! lockedFolders.empty())
+        while (!lockedFolders.empty())
             lockedFolders.pop_back();
         clearShellFolderOverridesForTests();
         root.deleteRecursively();
@@ -47,13 +48,14 @@ protected:
     static void pumpMessages() { tromvelix::test::dispatchPendingMessages(); }
 
     // Runs the message loop until `done` holds or two seconds have passed; returns whether it held.
-    static bool pumpUntil (const std::function<bool()>& done) { return tromvelix::test::dispatchMessagesUntil (done); }
+    static bool pumpUntil(const std::function<bool()>& done) { return tromvelix::test::dispatchMessagesUntil(done); }
 
     // Makes a folder refuse new files and renames on this thread until the test ends, also when the
     // tests run as root. False when the lock does not hold here.
-    bool lockFolder (const juce::File& folder)
+    bool lockFolder(const juce::File& folder)
     {
-        lockedFolders.push_back (std::make_unique<tromvelix::test::WriteProtectedFolder> (folder.getFullPathName().toStdString()));
+        lockedFolders.push_back(
+            std::make_unique<tromvelix::test::WriteProtectedFolder>(folder.getFullPathName().toStdString()));
         return lockedFolders.back()->refusesWrites();
     }
 

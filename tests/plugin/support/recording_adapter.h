@@ -4,19 +4,17 @@
 #include "processor/constants/patcher_description.h"
 #include "tests/support/recording_patch.h"
 
-namespace tromvelix::test
-{
+namespace tromvelix::test {
 // The host adapter around a recording patch (by default one stereo output, no parameters), so a
 // test sees exactly what the block road hands the patch.
-class RecordingAdapter : public PatchAudioProcessor
-{
+class RecordingAdapter : public PatchAudioProcessor {
 public:
-    explicit RecordingAdapter (const nlohmann::json& description = patcherDescription,
-                               std::function<void (RecordingPatch&)> shape = {})
-        : PatchAudioProcessor (description, [shape] {
+    explicit RecordingAdapter(const nlohmann::json& description = patcherDescription,
+                              std::function<void(RecordingPatch&)> shape = {})
+        : PatchAudioProcessor(description, [shape] {
               auto* made = new RecordingPatch();
               if (shape)
-                  shape (*made);
+                  shape(*made);
               lastMade = made;
               return made;
           })
@@ -28,11 +26,11 @@ public:
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
 
     // Owned by the core object.
     RecordingPatch* patch = nullptr;

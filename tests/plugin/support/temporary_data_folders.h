@@ -4,19 +4,17 @@
 
 #include <juce_core/juce_core.h>
 
-namespace tromvelix::test
-{
+namespace tromvelix::test {
 // Points the per-user and machine-wide data folders into a fresh temporary folder while it lives,
 // so a processor made by a test never touches the real ones.
-class TemporaryDataFolders
-{
+class TemporaryDataFolders {
 public:
     TemporaryDataFolders()
     {
         root.createDirectory();
         user().createDirectory();
         common().createDirectory();
-        overrideShellFoldersForTests (user(), common());
+        overrideShellFoldersForTests(user(), common());
     }
 
     ~TemporaryDataFolders()
@@ -25,10 +23,10 @@ public:
         root.deleteRecursively();
     }
 
-    juce::File user() const { return root.getChildFile ("user"); }
-    juce::File common() const { return root.getChildFile ("common"); }
+    juce::File user() const { return root.getChildFile("user"); }
+    juce::File common() const { return root.getChildFile("common"); }
 
 private:
-    juce::File root = juce::File::createTempFile ("tromvelix-folders");
+    juce::File root = juce::File::createTempFile("tromvelix-folders");
 };
 } // namespace tromvelix::test

@@ -14,9 +14,9 @@ void prepareWindowSystem()
     static Display* keeper = XOpenDisplay(nullptr);
     if (keeper == nullptr)
         return;
-    const char* names[] = {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                           "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                           "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"};
+    const char* names[] = {
+        "WM_PROTOCOLS", "WM_TAKE_FOCUS",       "WM_DELETE_WINDOW",           "_NET_WM_PING",  "WM_CHANGE_STATE",
+        "WM_STATE",     "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"};
     for (const char* name : names)
         XInternAtom(keeper, name, False);
     XSync(keeper, False);
