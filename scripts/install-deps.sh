@@ -20,7 +20,9 @@ for extra in "$@"; do
     # For listening to the default kit by measurement: levels and spectra, and a recogniser that
     # says which word each count sample sounds like. Not needed to build or test.
     --listen) packages+=(sox pocketsphinx pocketsphinx-en-us) ;;
-    --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    # Clang 14's tools: the compiler and runtime the fuzz targets are built with, and the formatter
+    # whose layout scripts/format.sh applies and checks.
+    --fuzz) packages+=(clang-14 libclang-rt-14-dev clang-format-14) ;;
   esac
 done
 

@@ -46,6 +46,10 @@ trap report_times EXIT
 stage "dependencies"
 scripts/install-deps.sh --scanners --display --fuzz
 
+# Before anything is built, so that a source in the wrong layout fails the run at once.
+stage "format check"
+scripts/format.sh --check
+
 stage "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROMVELIX_TESTS=ON -DTROMVELIX_BENCHMARKS=ON >/dev/null
 cmake --build build -j "$jobs"
