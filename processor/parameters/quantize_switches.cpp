@@ -56,6 +56,10 @@ void QuantizeSwitches::switchChanged(const juce::String& parameterID, float newV
 
 void QuantizeSwitches::applyPendingChoice()
 {
+    // Taking the waiting switch and setting "Quantize" are one step for a state applied on another
+    // thread: otherwise the choice could land in the middle of the state, and the parameter and
+    // the tree a save reads from would end up telling different values.
+    const std::scoped_lock lock(choosing);
     const auto s = pendingSwitch.exchange(-1);
     if (s >= 0)
         choose(s);
@@ -63,7 +67,9 @@ void QuantizeSwitches::applyPendingChoice()
 
 void QuantizeSwitches::beginStateApply()
 {
-    // A switch still waiting from another thread is older than the state, which decides instead.
+    // A switch still waiting from another thread is older than the state, which decides instead;
+    // a choice already under way finishes first.
+    const std::scoped_lock lock(choosing);
     pendingSwitch.store(-1);
     heldSwitch = -1;
     applyingThread.store(juce::Thread::getCurrentThreadId());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 // Turns the eight host switches "Quant_Off" ... "Quant_Ext" into a "Quantize" choice: a switch
 // that goes on selects the choice its name ends in ("Quant_8n" selects "8n"); a switch going off
@@ -17,7 +18,8 @@
 // `switchChanged` runs on whichever thread changed the switch. On the message thread the choice
 // is made at once; on any other thread (the audio thread during automation) only an atomic is
 // written, and a message-thread timer makes the choice: setting "Quantize" tells the host, which
-// the audio thread must never do.
+// the audio thread must never do. The timer's choice and the start of a state applied on another
+// thread exclude each other through a mutex, which the audio thread never takes.
 class QuantizeSwitches : private juce::Timer {
 public:
     // How often the message thread looks for a switch turned on elsewhere.
@@ -50,6 +52,9 @@ private:
     std::array<float, 8> choiceValues;
     // The switch last turned on away from the message thread, or -1.
     std::atomic<int> pendingSwitch{-1};
+    // Held by the message thread while it makes a waiting switch's choice, and by the thread that
+    // begins applying a state.
+    std::mutex choosing;
     // The thread applying a state, and the switch it last turned on meanwhile (-1: none).
     std::atomic<juce::Thread::ThreadID> applyingThread{nullptr};
     int heldSwitch = -1;

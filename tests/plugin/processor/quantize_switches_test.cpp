@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 // The eight quantize switches choose "Quantize" with no editor open, whoever turns them on.
@@ -142,5 +143,104 @@ TEST_F(QuantizeSwitchesThreads, AStateRestoredBeforeTheMessageThreadActsOnAnEarl
     host.join();
     tromvelix::test::dispatchMessagesUntil([] { return false; }, 100);
     EXPECT_EQ(quantize(), 4.0);
+}
+
+// A "Quantize" that holds the message thread inside its own change, just before it takes the
+// value: the moment at which a state applied on another thread could slip in between.
+class HeldQuantize : public juce::RangedAudioParameter {
+public:
+    HeldQuantize() : juce::RangedAudioParameter(juce::ParameterID{"Quantize", 1}, "Quantize") {}
+
+    float getValue() const override { return value; }
+    void setValue(float newValue) override
+    {
+        if (newValue == holdAt && juce::MessageManager::existsAndIsCurrentThread()) {
+            held.signal();
+            release.wait(500);
+        }
+        value = newValue;
+    }
+    float getDefaultValue() const override { return 0.0f; }
+    juce::String getText(float normalised, int) const override
+    {
+        return choices[juce::roundToInt(range.convertFrom0to1(normalised))];
+    }
+    float getValueForText(const juce::String& text) const override
+    {
+        return range.convertTo0to1((float)choices.indexOf(text));
+    }
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
+
+    const juce::StringArray choices{"Off", "32nt", "32n", "16nt", "16n", "8nt", "8n", "Ext"};
+    const juce::NormalisableRange<float> range{0.0f, 7.0f, 1.0f};
+    std::atomic<float> value{0.0f};
+    float holdAt = -1.0f;
+    juce::WaitableEvent held, release;
+};
+
+class HeldQuantizeProcessor : public juce::AudioProcessor {
+public:
+    HeldQuantizeProcessor() : parameters(*this, nullptr, "TROMVELIX", layout()) {}
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout parameters;
+        parameters.add(std::make_unique<HeldQuantize>());
+        parameters.add(
+            std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"Quant_Off", 1}, "Quant_Off", false));
+        return parameters;
+    }
+
+    HeldQuantize& quantize() { return *dynamic_cast<HeldQuantize*>(parameters.getParameter("Quantize")); }
+
+    const juce::String getName() const override { return "HeldQuantizeProcessor"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState parameters;
+};
+
+// The message thread is making the choice of a switch turned on elsewhere when a host thread
+// begins to apply a state naming "Quantize": the choice finishes first and the state then
+// decides, so the parameter and what the next save stores agree on the state's value.
+TEST_F(QuantizeSwitchesThreads, AChoiceUnderWayWhenAStateBeginsFinishesBeforeTheStateDecides)
+{
+    HeldQuantizeProcessor held;
+    auto& quantize = held.quantize();
+    quantize.setValueNotifyingHost(quantize.getValueForText("16n"));
+    QuantizeSwitches switches(held.parameters);
+    auto state = held.parameters.copyState();
+    state.getChildWithProperty("id", "Quantize").setProperty("value", 7.0, nullptr);
+    quantize.holdAt = quantize.getValueForText("Off");
+
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        switches.switchChanged("Quant_Off", 1.0f);
+        if (quantize.held.wait(2000)) {
+            switches.beginStateApply();
+            held.parameters.replaceState(state);
+            switches.endStateApply(true);
+        }
+        quantize.release.signal();
+        done = true;
+    });
+    tromvelix::test::dispatchMessagesUntil([&] { return done.load(); }, 5000);
+    host.join();
+
+    EXPECT_EQ(quantize.getText(quantize.getValue(), 8), juce::String("Ext"));
+    EXPECT_EQ((double)held.parameters.copyState().getChildWithProperty("id", "Quantize")["value"], 7.0);
 }
 } // namespace
