@@ -30,8 +30,13 @@ end_stage() {
     stage_name=""
   fi
 }
+windows_build=""
 report_times() {
   local status=$?
+  # A run that stops early takes the background Windows build with it.
+  if [ -n "$windows_build" ]; then
+    kill -- -"$windows_build" 2>/dev/null || true
+  fi
   end_stage
   echo "== stage times"
   local i
@@ -43,8 +48,13 @@ report_times() {
 }
 trap report_times EXIT
 
+windows=0
+[ -x scripts/test-windows.sh ] && windows=1
+dependency_groups=(--scanners --display --fuzz)
+[ $windows -eq 1 ] && dependency_groups+=(--windows)
+
 stage "dependencies"
-scripts/install-deps.sh --scanners --display --fuzz
+scripts/install-deps.sh "${dependency_groups[@]}"
 
 # Before anything is built, so that a source in the wrong layout fails the run at once.
 stage "format check"
@@ -53,6 +63,20 @@ scripts/format.sh --check
 stage "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROMVELIX_TESTS=ON -DTROMVELIX_BENCHMARKS=ON >/dev/null
 cmake --build build -j "$jobs"
+# The Windows cross build needs nothing from here until its checks run: it compiles meanwhile at
+# the lowest priority, on what the test runs leave idle, and the last stage waits for it. Its own
+# process group lets an early exit stop all of it.
+if [ $windows -eq 1 ]; then
+  set -m
+  (
+    start=$SECONDS
+    status=0
+    nice -n 19 scripts/build-windows.sh >build/windows-build.log 2>&1 || status=$?
+    echo "$status $((SECONDS - start))" >build/windows-build.status
+  ) &
+  windows_build=$!
+  set +m
+fi
 # The default kit where the plug-in looks for it, as the install command puts it: the test host's
 # fader sweep must then sound, natively and under Wine.
 scripts/install-kit.sh
@@ -82,9 +106,17 @@ cmake --build build-tsan -j "$jobs" --target runtime_tests patch_tests plugin_te
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L threads --output-on-failure -j "$jobs"
 
 stage "fuzz targets, a short bounded run each (scripts/fuzz.sh SECONDS runs them longer)"
-FUZZ_BUILD_JOBS=$jobs scripts/fuzz.sh 20
+FUZZ_BUILD_JOBS=$jobs FUZZ_PARALLEL=$jobs scripts/fuzz.sh 20
 
-if [ -x scripts/test-windows.sh ]; then
-  stage "Windows cross build and tests under Wine"
+if [ $windows -eq 1 ]; then
+  stage "Windows cross build (rest of it) and tests under Wine"
+  wait "$windows_build" || true
+  windows_build=""
+  read -r build_status build_seconds <build/windows-build.status
+  echo "Windows cross build, in the background since the native build: $build_seconds s"
+  if [ "$build_status" -ne 0 ]; then
+    tail -n 50 build/windows-build.log
+    exit "$build_status"
+  fi
   scripts/test-windows.sh
 fi
