@@ -3,6 +3,7 @@
 #include "processor/plugin/custom_audio_processor.h"
 #include "processor/state/state_blob.h"
 #include "tests/plugin/support/message_loop.h"
+#include "tests/plugin/support/plain_processor.h"
 #include "tests/plugin/support/temporary_data_folders.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ public:
     juce::WaitableEvent held, release;
 };
 
-class HeldQuantizeProcessor : public juce::AudioProcessor {
+class HeldQuantizeProcessor : public tromvelix::test::PlainProcessor {
 public:
     HeldQuantizeProcessor() : parameters(*this, nullptr, "TROMVELIX", layout()) {}
 
@@ -192,23 +193,6 @@ public:
     }
 
     HeldQuantize& quantize() { return *dynamic_cast<HeldQuantize*>(parameters.getParameter("Quantize")); }
-
-    const juce::String getName() const override { return "HeldQuantizeProcessor"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
     juce::AudioProcessorValueTreeState parameters;
 };

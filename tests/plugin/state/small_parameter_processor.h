@@ -4,15 +4,16 @@
 
 #include "processor/state/processor_state.h"
 #include "processor/state/state_blob.h"
+#include "tests/plugin/support/plain_processor.h"
 
 // A processor with a parameter tree shaped like the instrument's: floats, choices and on/off
 // switches, the three performance controls among them, and any number of extra floats to reach
 // the real tree's size. Its state goes through the same capture and apply as the instrument's;
 // the kit is a plain provider and file that a state can ask to change.
-class SmallParameterProcessor : public juce::AudioProcessor {
+class SmallParameterProcessor : public tromvelix::test::PlainProcessor {
 public:
     explicit SmallParameterProcessor(int extraFloats = 0)
-        : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+        : PlainProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
           parameters(*this, &undoManager, "TROMVELIX", createLayout(extraFloats))
     {
     }
@@ -77,19 +78,6 @@ public:
     }
 
     const juce::String getName() const override { return "SmallParameterProcessor"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.clear(); }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
