@@ -1,4 +1,5 @@
 #include "tools/host_stress.h"
+#include "tools/failure_reason.h"
 
 #include "tools/plugin_loader.h"
 
@@ -48,11 +49,7 @@ struct Stress {
         return std::move(plugin.instance);
     }
 
-    bool fail(const juce::String& text)
-    {
-        error = text;
-        return false;
-    }
+    bool fail(const juce::String& text) { return ::fail(error, text); }
 
     // Processes `frames` frames and checks that every output sample is finite.
     bool render(juce::AudioPluginInstance& plugin, int frames, bool bypassed = false)
