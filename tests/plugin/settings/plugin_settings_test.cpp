@@ -164,6 +164,30 @@ TEST_F(PluginSettingsTest, SettingsDeletedWhileRunningAreWrittenAgainOnRelease)
     EXPECT_FALSE(settingsFile.getSiblingFile("settings (unreadable).xml").exists());
 }
 
+TEST_F(PluginSettingsTest, LinkedPrivateFileIsSavedWhereTheLinkLeadsAndStaysPrivate)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links and permission bits as POSIX systems have them";
+#else
+    // Settings kept in a synced folder, linked into the user data folder.
+    const auto real = root.getChildFile("synced/settings.xml");
+    ASSERT_TRUE(real.getParentDirectory().createDirectory());
+    ASSERT_TRUE(real.replaceWithText("<SETTINGS theme=\"1\" windowWidth=\"624\"/>"));
+    ASSERT_TRUE(setPermissionBits(real, 0600));
+    ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE(juce::File::createSymbolicLink(settingsFile, "../../../synced/settings.xml", false));
+    {
+        SettingsShare settings;
+        EXPECT_TRUE((bool)settings->getTree()["theme"]);
+        settings->getTree().setProperty("windowWidth", 500, nullptr);
+    }
+    EXPECT_TRUE(settingsFile.isSymbolicLink());
+    EXPECT_EQ(settingsFile.getNativeLinkedTarget(), "../../../synced/settings.xml");
+    EXPECT_TRUE(real.loadFileAsString().contains("<SETTINGS theme=\"1\" windowWidth=\"500\""));
+    EXPECT_EQ(permissionBits(real), 0600);
+#endif
+}
+
 TEST_F(PluginSettingsTest, NoteMapTokens)
 {
     const struct {
