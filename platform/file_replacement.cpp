@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <random>
+#include <string>
+#include <vector>
 
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
@@ -43,10 +45,26 @@ bool writeAll(HANDLE file, const char* bytes, size_t size)
     return true;
 }
 
-bool writeTemporary(const juce::File& temporary, const char* bytes, size_t size, bool& created, bool& nameTaken)
+// Windows replaces a link itself and gives the new file the folder's inherited access, as every
+// program saving there does.
+struct KeptAccess {};
+
+bool finalTarget(const juce::String& path, juce::String& target)
 {
-    const auto file = CreateFileW(temporary.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    target = path;
+    return true;
+}
+
+KeptAccess accessOf(const juce::String&)
+{
+    return {};
+}
+
+bool writeTemporary(const juce::String& temporary, const char* bytes, size_t size, const KeptAccess&, bool& created,
+                    bool& nameTaken)
+{
+    const auto file = CreateFileW(temporary.toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const auto error = GetLastError();
         nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
@@ -58,18 +76,18 @@ bool writeTemporary(const juce::File& temporary, const char* bytes, size_t size,
     return ok && closed;
 }
 
-bool renameOver(const juce::File& temporary, const juce::File& target)
+bool renameOver(const juce::String& temporary, const juce::String& target)
 {
-    return MoveFileExW(temporary.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
+    return MoveFileExW(temporary.toWideCharPointer(), target.toWideCharPointer(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void removeTemporary(const juce::File& temporary)
+void removeTemporary(const juce::String& temporary)
 {
-    DeleteFileW(temporary.getFullPathName().toWideCharPointer());
+    DeleteFileW(temporary.toWideCharPointer());
 }
 
-void syncFolder(const juce::File&)
+void syncFolder(const juce::String&)
 {
 }
 #else
@@ -87,34 +105,104 @@ bool writeAll(int file, const char* bytes, size_t size)
     return true;
 }
 
-bool writeTemporary(const juce::File& temporary, const char* bytes, size_t size, bool& created, bool& nameTaken)
+// The kernel gives up on a path after as many links.
+constexpr int maxLinksFollowed = 40;
+
+// The file a save replaces: the path itself, or the end of the chain of symbolic links it starts,
+// each link's relative content taken from the link's own folder. Renaming onto the link would
+// turn it into a plain file and leave the file it leads to (in a synced folder, say) as it was.
+// The chain is followed at every save, so a link pointed elsewhere meanwhile is honoured. False
+// for a chain that loops or cannot be read.
+bool finalTarget(const juce::String& path, juce::String& target)
 {
-    const auto file = ::open(temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::string current = path.toStdString();
+    for (int followed = 0; followed <= maxLinksFollowed; ++followed) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            target = juce::String::fromUTF8(current.c_str(), (int)current.size());
+            return true;
+        }
+        std::vector<char> content(4096);
+        for (;;) {
+            const auto length = ::readlink(current.c_str(), content.data(), content.size());
+            if (length < 0)
+                return false;
+            if ((size_t)length < content.size()) {
+                content.resize((size_t)length);
+                break;
+            }
+            content.resize(content.size() * 2);
+        }
+        const std::string next(content.begin(), content.end());
+        // ".." in a relative link counts from the link's real folder; the kernel resolves it
+        // when the path is used, where a textual clean-up could land elsewhere.
+        current = !next.empty() && next[0] == '/' ? next : current.substr(0, current.rfind('/') + 1) + next;
+    }
+    return false;
+}
+
+// What a replacement takes over from the regular file it replaces, so that a file the user made
+// private stays private.
+struct KeptAccess {
+    bool fromOldFile = false;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+KeptAccess accessOf(const juce::String& target)
+{
+    struct stat status {};
+    if (::stat(target.toRawUTF8(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return {true, status.st_mode & 07777, status.st_uid, status.st_gid};
+}
+
+// Best effort: only root may give a file away, and only a member of a group may give it that
+// group. The owner and group go first because a change of owner clears the set-id bits.
+void takeAccess(int file, const KeptAccess& access)
+{
+    struct stat status {};
+    if (::fstat(file, &status) == 0 && (status.st_uid != access.owner || status.st_gid != access.group))
+        if (::fchown(file, access.owner, access.group) != 0)
+            (void)::fchown(file, (uid_t)-1, access.group);
+    (void)::fchmod(file, access.mode);
+}
+
+bool writeTemporary(const juce::String& temporary, const char* bytes, size_t size, const KeptAccess& access,
+                    bool& created, bool& nameTaken)
+{
+    // Private until it has the old file's access, so no one else opens it in between; a new file
+    // takes the usual mode under the process's umask.
+    const auto file =
+        ::open(temporary.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, access.fromOldFile ? 0600 : 0666);
     if (file < 0) {
         nameTaken = errno == EEXIST;
         return false;
     }
     created = true;
+    if (access.fromOldFile)
+        takeAccess(file, access);
     const bool ok = writeAll(file, bytes, size) && ::fsync(file) == 0;
     const bool closed = ::close(file) == 0;
     return ok && closed;
 }
 
-bool renameOver(const juce::File& temporary, const juce::File& target)
+bool renameOver(const juce::String& temporary, const juce::String& target)
 {
-    return ::rename(temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    return ::rename(temporary.toRawUTF8(), target.toRawUTF8()) == 0;
 }
 
-void removeTemporary(const juce::File& temporary)
+void removeTemporary(const juce::String& temporary)
 {
-    ::unlink(temporary.getFullPathName().toRawUTF8());
+    ::unlink(temporary.toRawUTF8());
 }
 
 // The rename itself reaches the disk only with its folder; without this a power cut right after a
 // save could bring back the old file. Best effort: the new content is already safe either way.
-void syncFolder(const juce::File& folder)
+void syncFolder(const juce::String& folder)
 {
-    const auto handle = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto handle = ::open(folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return;
     ::fsync(handle);
@@ -128,12 +216,18 @@ bool replaceFileContent(const juce::File& target, const void* data, size_t size)
     if (target == juce::File() || target.isDirectory() || (data == nullptr && size > 0))
         return false;
 
-    const auto folder = target.getParentDirectory();
+    // Paths stay text from here on: the framework's File would tidy a link's ".." away.
+    juce::String path;
+    if (!finalTarget(target.getFullPathName(), path))
+        return false;
+    const auto folder = path.substring(0, path.lastIndexOfChar(juce::File::getSeparatorChar()) + 1);
+    const auto access = accessOf(path);
+
     const auto* bytes = static_cast<const char*>(data);
     for (int attempt = 0; attempt < attemptsAtAName; ++attempt) {
-        const auto temporary = folder.getChildFile(randomReplacementName());
+        const auto temporary = folder + randomReplacementName();
         bool created = false, nameTaken = false;
-        if (!writeTemporary(temporary, bytes, size, created, nameTaken)) {
+        if (!writeTemporary(temporary, bytes, size, access, created, nameTaken)) {
             // A name another writer holds is theirs to remove.
             if (nameTaken)
                 continue;
@@ -141,7 +235,7 @@ bool replaceFileContent(const juce::File& target, const void* data, size_t size)
                 removeTemporary(temporary);
             return false;
         }
-        if (!renameOver(temporary, target)) {
+        if (!renameOver(temporary, path)) {
             removeTemporary(temporary);
             return false;
         }

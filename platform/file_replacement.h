@@ -9,6 +9,12 @@
 // can share it) under a short unique name (so it is storable whenever the target's own name is),
 // flushed to the disk, then renamed over the target in one step. Nothing ever deletes the target
 // first or copies into it. Any thread; nothing is shared between calls.
+//
+// Where the target is a symbolic link, the file at the end of its chain of links is the one
+// replaced, looked up anew at each call, and the links stay as they are. The new file keeps the
+// old one's permission bits, and its owner and group where the process may set them. (On Windows
+// a save takes the platform's usual course: it replaces a link itself, and the new file gets the
+// folder's inherited access.)
 
 // The temporary file's name: a dot, eight hexadecimal digits, ".tmp"; hidden, and no reader of
 // presets or settings takes it for one of its files.

@@ -34,6 +34,36 @@ done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# On a machine that has just started, the system's own updates hold apt's locks for some minutes.
+# apt-get gives up at once when a lock is taken (the wait it can be told to make covers dpkg's
+# locks, not the lists lock that "update" takes), so each step is tried again while another
+# program holds a lock, for this many seconds in all, and the wait is announced once.
+lock_wait=${TROMVELIX_APT_LOCK_WAIT:-600}
+lock_deadline=""
+# apt's messages untranslated, so that a held lock can be told from any other failure; the
+# variables go through env, as sudo drops the caller's.
+apt_get() {
+  local errors status
+  errors=$(mktemp)
+  while :; do
+    status=0
+    $sudo env -u LANGUAGE LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
+    if [ $status -eq 0 ] || ! grep -q 'Could not get lock' "$errors"; then
+      break
+    fi
+    if [ -z "$lock_deadline" ]; then
+      lock_deadline=$((SECONDS + lock_wait))
+      echo "Waiting for the package manager: another program holds its lock (at most $lock_wait s)" >&2
+    fi
+    [ $SECONDS -lt $lock_deadline ] || break
+    sleep 3
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+  return $status
+}
+
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

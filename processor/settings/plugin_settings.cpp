@@ -38,13 +38,31 @@ bool copyRegularFile(const juce::File& source, const juce::File& target)
         target.deleteFile();
     return copied;
 }
+
+// The file's tree completed with the defaults, with every property that `current` changed since
+// `asLoaded` set or removed on top. Holders set properties only; children are the file's.
+juce::ValueTree withSessionChanges(const juce::ValueTree& fileTree, const juce::ValueTree& asLoaded,
+                                   const juce::ValueTree& current)
+{
+    auto merged = PluginSettings::withDefaults(fileTree);
+    for (int i = 0; i < current.getNumProperties(); ++i) {
+        const auto name = current.getPropertyName(i);
+        if (!asLoaded.hasProperty(name) || !asLoaded[name].equalsWithSameType(current[name]))
+            merged.setProperty(name, current[name], nullptr);
+    }
+    for (int i = 0; i < asLoaded.getNumProperties(); ++i)
+        if (!current.hasProperty(asLoaded.getPropertyName(i)))
+            merged.removeProperty(asLoaded.getPropertyName(i), nullptr);
+    return merged;
+}
 } // namespace
 
 PluginSettings::PluginSettings()
 {
-    const auto file = getSettingsFile();
-    loadedFileWasUnreadable = fileHoldsNoReadableTree(file);
-    tree = readSettings(file);
+    const auto reading = readTreeFileWithFinding(getSettingsFile());
+    tree = withDefaults(reading.tree);
+    if (reading.finding == TreeFileFinding::unopened || reading.finding == TreeFileFinding::damaged)
+        treeAsLoaded = tree.createCopy();
 }
 
 PluginSettings::~PluginSettings()
@@ -65,15 +83,47 @@ juce::Array<float> PluginSettings::getMidiNotes() const
 bool PluginSettings::save()
 {
     const auto file = getSettingsFile();
+    if (treeAsLoaded.isValid() && !takeInTheFile(file))
+        return false;
+    return writeTreeFile(tree, file);
+}
 
-    // Defaults written over a file we could not read would lose whatever the user had in it. A
-    // FIFO or a device in its place holds nothing to keep, and opening it to copy it would wait.
-    if (loadedFileWasUnreadable && fileHoldsNoReadableTree(file) && !ReadOnlyFile::namesSpecialFile(file))
+bool PluginSettings::takeInTheFile(const juce::File& file)
+{
+    // Defaults written over a file we did not read would lose whatever the user had in it; by
+    // now a file that could not be opened at load (out of file handles, held by another
+    // program) usually reads.
+    const auto reading = readTreeFileWithFinding(file);
+    switch (reading.finding) {
+    case TreeFileFinding::read: {
+        const auto merged = withSessionChanges(reading.tree, treeAsLoaded, tree);
+        // The tree itself stays, so that whoever listens to it goes on hearing; only a file
+        // with another root needs a tree of that type.
+        if (merged.hasType(tree.getType()))
+            tree.copyPropertiesAndChildrenFrom(merged, nullptr);
+        else
+            tree = merged;
+        break;
+    }
+    case TreeFileFinding::damaged:
         if (!copyRegularFile(file, getUnreadableCopyFile(file)))
             return false;
-    loadedFileWasUnreadable = false;
-
-    return writeTreeFile(tree, file);
+        break;
+    case TreeFileFinding::unopened:
+        // A FIFO or a device in its place holds nothing to keep, and opening it to copy it
+        // would wait.
+        if (!ReadOnlyFile::namesSpecialFile(file)) {
+            juce::Logger::writeToLog("Settings not saved: " + file.getFullPathName() +
+                                     " could not be read, at load or now, and is left as it is; this "
+                                     "session's changes to the settings are kept in memory only");
+            return false;
+        }
+        break;
+    case TreeFileFinding::missing:
+        break;
+    }
+    treeAsLoaded = {};
+    return true;
 }
 
 juce::File PluginSettings::getSettingsFile()

@@ -19,9 +19,16 @@ public:
     // The note map: one MIDI note per kit sample, in sample order, from "midiNotes".
     juce::Array<float> getMidiNotes() const;
 
-    // Writes the tree to the settings file, replacing it in one rename. A file that could not be
-    // read at load is first copied beside it (see getUnreadableCopyFile) so the user can recover
-    // it; when that copy cannot be made, nothing is written. Returns whether the file was written.
+    // Writes the tree to the settings file, replacing it in one rename. When the file was there at
+    // load but its values were not taken, it is read again first, so that nothing the user had in
+    // it is replaced by values that were never read from it:
+    // - it reads now: its values are kept, with the properties changed since the load on top, and
+    //   the store takes them;
+    // - it is damaged: it is copied beside it (see getUnreadableCopyFile) so the user can recover
+    //   it; when that copy cannot be made, nothing is written;
+    // - it still cannot be read: nothing is written and the log says why (a FIFO or a device in
+    //   its place holds nothing to keep and is written over).
+    // Returns whether the file was written.
     bool save();
 
     static juce::File getSettingsFile();
@@ -43,8 +50,15 @@ public:
     static juce::Array<float> parseMidiNotes(const juce::String& text);
 
 private:
+    // Whether the save may go on after the file, whose values the load did not take, was read
+    // again (see save).
+    bool takeInTheFile(const juce::File& file);
+
     juce::ValueTree tree;
-    bool loadedFileWasUnreadable = false;
+    // A copy of the tree as loaded, while the file was there but its values were not taken (it
+    // could not be read, or it was damaged): what tells this session's changes from the defaults.
+    // Invalid once the file's values are known.
+    juce::ValueTree treeAsLoaded;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginSettings)
 };

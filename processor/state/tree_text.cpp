@@ -263,23 +263,28 @@ juce::ValueTree treeFromXmlBytes(const void* data, size_t size, TreeTextRules ru
 
 juce::ValueTree readTreeFile(const juce::File& file, TreeTextRules rules)
 {
+    return readTreeFileWithFinding(file, rules).tree;
+}
+
+TreeFileReading readTreeFileWithFinding(const juce::File& file, TreeTextRules rules)
+{
     // Only a regular file: a FIFO or a device in a file's place would hold the reading thread.
     const auto in = ReadOnlyFile::openRegular(file);
-    if (in == nullptr || in->getSize() > maxTreeTextBytes)
-        return {};
+    if (in == nullptr)
+        return {file.exists() ? TreeFileFinding::unopened : TreeFileFinding::missing, {}};
+    if (in->getSize() > maxTreeTextBytes)
+        return {TreeFileFinding::damaged, {}};
 
     // Reads stop at the size the file had when it was opened, so one that grows meanwhile is
     // still bounded.
     juce::MemoryBlock bytes(static_cast<size_t>(in->getSize()));
     const auto read = in->readAt(0, bytes.getData(), bytes.getSize());
     if (read < 0)
-        return {};
-    return treeFromXmlBytes(bytes.getData(), static_cast<size_t>(read), rules);
-}
-
-bool fileHoldsNoReadableTree(const juce::File& file)
-{
-    return file.exists() && !readTreeFile(file).isValid();
+        return {TreeFileFinding::unopened, {}};
+    auto tree = treeFromXmlBytes(bytes.getData(), static_cast<size_t>(read), rules);
+    if (!tree.isValid())
+        return {TreeFileFinding::damaged, {}};
+    return {TreeFileFinding::read, std::move(tree)};
 }
 
 bool writeTreeFile(const juce::ValueTree& tree, const juce::File& target)

@@ -36,8 +36,23 @@ juce::ValueTree treeFromXmlBytes(const void* data, size_t size, TreeTextRules ru
 // unreadable or out of bounds (checked before it is read).
 juce::ValueTree readTreeFile(const juce::File& file, TreeTextRules rules = TreeTextRules::ownFiles);
 
-// Whether the file exists but holds no readable tree: what a reader would throw away.
-bool fileHoldsNoReadableTree(const juce::File& file);
+// What reading a tree file found, for a caller that must tell a file it could not get at (which
+// may well read the next time) from one whose bytes it read and threw away.
+enum class TreeFileFinding {
+    missing,  // nothing at the path
+    unopened, // something is there but could not be opened or read: out of file handles, held
+              // by another program, an I/O error, or no regular file
+    damaged,  // the bytes were read, or the size was seen, and they hold no readable tree
+    read,     // the tree was read
+};
+
+struct TreeFileReading {
+    TreeFileFinding finding = TreeFileFinding::missing;
+    juce::ValueTree tree; // valid only when read
+};
+
+// The tree in a file as readTreeFile reads it, with what the reading found.
+TreeFileReading readTreeFileWithFinding(const juce::File& file, TreeTextRules rules = TreeTextRules::ownFiles);
 
 // Writes the text form to `target` through a temporary file beside it that then takes its place
 // in one rename (platform/file_replacement.h), so a reader or a second writer at the same moment

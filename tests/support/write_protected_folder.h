@@ -1,16 +1,13 @@
 #pragma once
 
+#include "tests/support/dropped_capabilities.h"
+
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#if defined(__linux__)
-#include <linux/capability.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#elif !defined(_WIN32)
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace tromvelix::test {
@@ -32,20 +29,13 @@ public:
         changedMode = ::chmod(path.c_str(), mode & ~mode_t(0222)) == 0;
 #endif
 #if defined(__linux__)
-        if (::geteuid() == 0 && readCapabilities(savedCapabilities)) {
-            auto reduced = savedCapabilities;
-            reduced.data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
-            droppedCapability = writeCapabilities(reduced);
-        }
+        withoutOverride = std::make_unique<DroppedCapabilities>(std::initializer_list<int>{CAP_DAC_OVERRIDE});
 #endif
     }
 
     ~WriteProtectedFolder()
     {
-#if defined(__linux__)
-        if (droppedCapability)
-            writeCapabilities(savedCapabilities);
-#endif
+        withoutOverride.reset();
 #if !defined(_WIN32)
         if (changedMode)
             ::chmod(path.c_str(), mode);
@@ -73,26 +63,7 @@ public:
 
 private:
     std::string path;
-#if defined(__linux__)
-    struct Capabilities {
-        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3];
-    };
-
-    static bool readCapabilities(Capabilities& data)
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        return ::syscall(SYS_capget, &header, data.data) == 0;
-    }
-
-    static bool writeCapabilities(const Capabilities& data)
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        return ::syscall(SYS_capset, &header, data.data) == 0;
-    }
-
-    Capabilities savedCapabilities{};
-    bool droppedCapability = false;
-#endif
+    std::unique_ptr<DroppedCapabilities> withoutOverride;
 #if !defined(_WIN32)
     mode_t mode = 0;
     bool changedMode = false;

@@ -171,6 +171,27 @@ TEST_F(PresetControllerTest, SavingReplacesTheTargetWithTheCurrentStateAndSelect
     EXPECT_TRUE(readStateFile(fresh).isEquivalentTo(rig->captureState()));
 }
 
+TEST_F(PresetControllerTest, SavingOntoALinkedPrivatePresetWritesWhereTheLinkLeads)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links and permission bits as POSIX systems have them";
+#else
+    // A preset the user keeps in a folder of their own, linked into the user presets folder.
+    const auto real = writePreset(root.getChildFile("mine/Groove.preset"), -13.0f);
+    ASSERT_TRUE(setPermissionBits(real, 0600));
+    const auto link = userFolder.getChildFile("Groove.preset");
+    ASSERT_TRUE(juce::File::createSymbolicLink(link, real.getFullPathName(), false));
+    rig->processor.set("Gain", -51.0f);
+
+    ASSERT_TRUE(rig->savePreset(link));
+    EXPECT_TRUE(link.isSymbolicLink());
+    EXPECT_EQ(link.getNativeLinkedTarget(), real.getFullPathName());
+    EXPECT_TRUE(readStateFile(real).isEquivalentTo(rig->captureState()));
+    EXPECT_EQ(permissionBits(real), 0600);
+    EXPECT_EQ(userFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1); // nothing left beside it
+#endif
+}
+
 TEST_F(PresetControllerTest, TheLongestNamesTheCheckPassesSave)
 {
     const auto note = juce::String::fromUTF8("\xf0\x9f\x8e\xb5"); // four bytes in UTF-8, two units in UTF-16

@@ -3,9 +3,12 @@
 #include "tests/plugin/state/saved_work_fixture.h"
 
 #include "processor/settings/plugin_settings.h"
+#include "tests/support/unreadable_file.h"
 
 #include <cfloat>
+#include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 using SettingsShare = juce::SharedResourcePointer<PluginSettings>;
@@ -28,6 +31,17 @@ protected:
 
     juce::File settingsFile;
 };
+
+// Every line the framework's logger receives while it lives.
+struct LogLines : juce::Logger {
+    LogLines() { juce::Logger::setCurrentLogger(this); }
+    ~LogLines() override { juce::Logger::setCurrentLogger(nullptr); }
+    void logMessage(const juce::String& message) override { lines.add(message); }
+    juce::StringArray lines;
+};
+
+const char* const usersSettings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS theme=\"1\" "
+                                  "windowWidth=\"624\" windowHeight=\"864\" midiNotes=\"36 37\"/>\r\n";
 
 TEST_F(PluginSettingsTest, FileLivesInTheUserDataFolder)
 {
@@ -153,6 +167,64 @@ TEST_F(PluginSettingsTest, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
     EXPECT_EQ(settingsFile.loadFileAsString(), "not XML");
 }
 
+TEST_F(PluginSettingsTest, FileUnreadableAtLoadIsReadAgainOnSaveAndKeepsTheUsersValues)
+{
+    // What the store loaded was not the file, but by the save the file reads: the user's values
+    // stay, with this session's changes on top.
+    std::unique_ptr<tromvelix::test::UnreadableFile> unreadable;
+    const struct {
+        const char* what;
+        std::function<void()> atLoad, beforeSave;
+    } cases[] = {
+        {"could not be opened at load (out of file handles, held by another program)",
+         [&] {
+             writeSettings(usersSettings);
+             unreadable =
+                 std::make_unique<tromvelix::test::UnreadableFile>(settingsFile.getFullPathName().toStdString());
+             ASSERT_TRUE(unreadable->refusesReads());
+         },
+         [&] { unreadable.reset(); }},
+        {"damaged at load, mended by hand before the save", [&] { writeSettings("theme = bright"); },
+         [&] { writeSettings(usersSettings); }},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.atLoad();
+        {
+            SettingsShare settings;
+            EXPECT_EQ(settings->getTree().getNumProperties(), 1); // the defaults
+            c.beforeSave();
+            settings->getTree().setProperty("windowHeight", 700, nullptr);
+        }
+        auto expected = juce::ValueTree::fromXml(usersSettings);
+        expected.setProperty("windowHeight", 700, nullptr);
+        const auto saved = juce::ValueTree::fromXml(settingsFile.loadFileAsString());
+        EXPECT_TRUE(saved.isEquivalentTo(expected)) << saved.toXmlString();
+        EXPECT_EQ(settingsFile.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+        ASSERT_TRUE(settingsFile.deleteFile());
+    }
+}
+
+TEST_F(PluginSettingsTest, FileStillUnreadableAtSaveIsLeftInPlaceAndTheLogSaysWhy)
+{
+    writeSettings(usersSettings);
+    LogLines log;
+    {
+        tromvelix::test::UnreadableFile unreadable(settingsFile.getFullPathName().toStdString());
+        ASSERT_TRUE(unreadable.refusesReads());
+        auto settings = std::make_unique<SettingsShare>();
+        (*settings)->getTree().setProperty("theme", false, nullptr);
+        EXPECT_FALSE((*settings)->save());
+        settings.reset();
+    }
+    EXPECT_EQ(settingsFile.loadFileAsString(), usersSettings);
+    EXPECT_EQ(settingsFile.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    ASSERT_FALSE(log.lines.isEmpty());
+    EXPECT_TRUE(log.lines[0].contains(settingsFile.getFullPathName())) << log.lines[0];
+    EXPECT_TRUE(log.lines[0].contains("could not be read")) << log.lines[0];
+}
+
 TEST_F(PluginSettingsTest, SettingsDeletedWhileRunningAreWrittenAgainOnRelease)
 {
     writeSettings("<SETTINGS theme=\"1\"/>");
@@ -162,6 +234,30 @@ TEST_F(PluginSettingsTest, SettingsDeletedWhileRunningAreWrittenAgainOnRelease)
     }
     EXPECT_TRUE(settingsFile.loadFileAsString().contains("theme=\"1\""));
     EXPECT_FALSE(settingsFile.getSiblingFile("settings (unreadable).xml").exists());
+}
+
+TEST_F(PluginSettingsTest, LinkedPrivateFileIsSavedWhereTheLinkLeadsAndStaysPrivate)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links and permission bits as POSIX systems have them";
+#else
+    // Settings kept in a synced folder, linked into the user data folder.
+    const auto real = root.getChildFile("synced/settings.xml");
+    ASSERT_TRUE(real.getParentDirectory().createDirectory());
+    ASSERT_TRUE(real.replaceWithText("<SETTINGS theme=\"1\" windowWidth=\"624\"/>"));
+    ASSERT_TRUE(setPermissionBits(real, 0600));
+    ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE(juce::File::createSymbolicLink(settingsFile, "../../../synced/settings.xml", false));
+    {
+        SettingsShare settings;
+        EXPECT_TRUE((bool)settings->getTree()["theme"]);
+        settings->getTree().setProperty("windowWidth", 500, nullptr);
+    }
+    EXPECT_TRUE(settingsFile.isSymbolicLink());
+    EXPECT_EQ(settingsFile.getNativeLinkedTarget(), "../../../synced/settings.xml");
+    EXPECT_TRUE(real.loadFileAsString().contains("<SETTINGS theme=\"1\" windowWidth=\"500\""));
+    EXPECT_EQ(permissionBits(real), 0600);
+#endif
 }
 
 TEST_F(PluginSettingsTest, NoteMapTokens)

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -57,6 +61,29 @@ protected:
         lockedFolders.push_back(
             std::make_unique<tromvelix::test::WriteProtectedFolder>(folder.getFullPathName().toStdString()));
         return lockedFolders.back()->refusesWrites();
+    }
+
+    // A file's permission bits (of the file a link leads to), or -1 when it has none to read.
+    static int permissionBits(const juce::File& file)
+    {
+#if defined(_WIN32)
+        (void)file;
+        return -1;
+#else
+        struct stat info {};
+        return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 ? (int)(info.st_mode & 07777) : -1;
+#endif
+    }
+
+    static bool setPermissionBits(const juce::File& file, int bits)
+    {
+#if defined(_WIN32)
+        (void)file;
+        (void)bits;
+        return false;
+#else
+        return ::chmod(file.getFullPathName().toRawUTF8(), (mode_t)bits) == 0;
+#endif
     }
 
     juce::ScopedJuceInitialiser_GUI juce;

@@ -1,5 +1,6 @@
 // Saving a file the plug-in keeps (settings, presets) while another process saves the same file:
-// two hosts closing together, or a host that runs each plug-in in a process of its own.
+// two hosts closing together, or a host that runs each plug-in in a process of its own; and saving
+// one that the user keeps elsewhere through a symbolic link, or made private.
 
 #include "tests/plugin/state/saved_work_fixture.h"
 
@@ -8,7 +9,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <vector>
+
 #if !defined(_WIN32)
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -77,6 +81,79 @@ TEST_F(TreeFileSavingTest, TwoProcessesSavingOneFileAlwaysLeaveOneWholeFile)
     EXPECT_TRUE(isWhole(contentOf(target)));
     // No temporary file is left beside it, hidden or not.
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
+#endif
+}
+
+TEST_F(TreeFileSavingTest, SavingThroughLinksReplacesTheFileTheyLeadToAndKeepsItsAccess)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links and permission bits as POSIX systems have them";
+#else
+    // Paths below each case's own folder; a link's content starting with '/' is made absolute
+    // there. The save always names "plugin/settings.xml".
+    struct Link {
+        const char* at;
+        const char* leadsTo;
+    };
+    const struct {
+        const char* what;
+        std::vector<Link> links;
+        const char* file; // where the content really lives
+        int mode;
+    } cases[] = {
+        {"no link", {}, "plugin/settings.xml", 0600},
+        {"an absolute link", {{"plugin/settings.xml", "/synced/settings.xml"}}, "synced/settings.xml", 0600},
+        {"a relative link", {{"plugin/settings.xml", "../synced/deep/settings.xml"}}, "synced/deep/settings.xml", 0640},
+        {"a link to a link beside its target",
+         {{"plugin/settings.xml", "../synced/alias.xml"}, {"synced/alias.xml", "real.xml"}},
+         "synced/real.xml",
+         0604},
+        // The plug-in's folder is itself a link; ".." in the file's link counts from the folder it
+        // really is in, not from the path the save named.
+        {"a relative link in a linked folder",
+         {{"plugin", "synced/deep"}, {"synced/deep/settings.xml", "../kept/settings.xml"}},
+         "synced/kept/settings.xml",
+         0600},
+    };
+    const bool asRoot = ::geteuid() == 0;
+
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto base = root.getChildFile("links" + juce::String(++number));
+        const auto real = base.getChildFile(c.file);
+        ASSERT_TRUE(real.getParentDirectory().createDirectory());
+        for (const auto& link : c.links) {
+            const auto at = base.getChildFile(link.at);
+            const juce::String leadsTo = link.leadsTo[0] == '/' ? base.getFullPathName() + link.leadsTo : link.leadsTo;
+            ASSERT_TRUE(at.getParentDirectory().createDirectory());
+            ASSERT_TRUE(juce::File::createSymbolicLink(at, leadsTo, false));
+        }
+        ASSERT_TRUE(base.getChildFile("plugin").createDirectory());
+        ASSERT_TRUE(writeTreeFile(settingsOf("old", 1), real));
+        ASSERT_TRUE(setPermissionBits(real, c.mode));
+        if (asRoot)
+            ASSERT_EQ(::chown(real.getFullPathName().toRawUTF8(), 4321, 4322), 0);
+
+        const auto saved = base.getChildFile("plugin/settings.xml");
+        const auto tree = settingsOf("new", 3);
+        ASSERT_TRUE(writeTreeFile(tree, saved));
+
+        for (const auto& link : c.links) {
+            const auto at = base.getChildFile(link.at);
+            EXPECT_TRUE(at.isSymbolicLink()) << link.at;
+            EXPECT_TRUE(at.getNativeLinkedTarget().endsWith(link.leadsTo)) << link.at;
+        }
+        EXPECT_EQ(contentOf(real), treeToXmlText(tree).toStdString());
+        EXPECT_EQ(permissionBits(real), c.mode);
+        struct stat owner {};
+        ASSERT_EQ(::stat(real.getFullPathName().toRawUTF8(), &owner), 0);
+        if (asRoot) {
+            EXPECT_EQ(owner.st_uid, 4321u);
+            EXPECT_EQ(owner.st_gid, 4322u);
+        }
+        EXPECT_EQ(base.findChildFiles(juce::File::findFiles, true, "*.tmp").size(), 0); // nothing left behind
+    }
 #endif
 }
 } // namespace
