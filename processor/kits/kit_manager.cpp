@@ -140,15 +140,14 @@ void KitManager::rememberLoadedKit(int index, std::optional<KitFingerprint> fing
     loadedFingerprint = std::move(fingerprint);
 }
 
-bool KitManager::requestKit(const juce::String& provider, const juce::String& kitName, bool remember)
+bool KitManager::requestKit(const juce::String& provider, const juce::String& kitName)
 {
     if (kitName.isEmpty())
         return false;
 
     const KitName name{provider, kitName};
     const std::lock_guard<std::mutex> lock(requestLock);
-    if (remember)
-        requestedByName = name;
+    requestedByName = name;
     if (!scanned.load()) {
         waitingForScan.push_back(name);
         worker->notify();

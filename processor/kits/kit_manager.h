@@ -67,13 +67,13 @@ public:
     // Asking for the kit that is loaded, its files unchanged since, keeps it playing as it is.
     void loadKit(const KitRecord& record);
 
-    // Asks for a kit by name, as a state or preset does, and remembers it as the kit to save until
-    // the next such request, whether or not the library holds it (the instance's own default
-    // request is not remembered: `remember` false). When the library holds it, it loads (see
+    // Asks for a kit by name, as a state, a preset or the instance's own default does, and
+    // remembers it as the kit to save until the next such request, whether or not the library
+    // holds it and whether or not it has loaded. When the library holds it, it loads (see
     // loadKit); otherwise the current kit stays. Before the scan has ended the request waits for
     // it without blocking the caller. True when it was found in a library already scanned. An
     // empty kit name asks for nothing.
-    bool requestKit(const juce::String& provider, const juce::String& kitName, bool remember = true);
+    bool requestKit(const juce::String& provider, const juce::String& kitName);
     // The kit last asked for by name, or nothing when none was.
     std::optional<KitName> getRequestedKit() const;
 

@@ -5,11 +5,10 @@
 #include <utility>
 
 QuantizeSwitches::QuantizeSwitches(juce::AudioProcessorValueTreeState& parameters)
-    : quantize(parameters.getParameter(Ids::Quantize.toString()))
+    : quantize(parameters.getParameter(Ids::Quantize.toString())),
+      toldQuantize(parameters.getRawParameterValue(Ids::Quantize.toString()))
 {
     choiceValues.fill(-1.0f);
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        messageThread.store(juce::Thread::getCurrentThreadId());
     if (quantize == nullptr)
         return;
     // Each switch selects the choice its name ends in: "Quant_8n" selects "8n", "Quant_Off" "Off".
@@ -43,34 +42,38 @@ void QuantizeSwitches::switchChanged(const juce::String& parameterID, float newV
             continue;
         if (applyingThread.load() == juce::Thread::getCurrentThreadId())
             heldSwitch = (int)s;
-        else if (onMessageThread()) {
-            // A choice still waiting from another thread came first; this one is the newer.
+        else if (messageThread.isCurrentThread()) {
+            // A choice still untold from another thread came first; this one is the newer.
             pendingSwitch.store(-1);
             choose((int)s);
         } else {
-            pendingSwitch.store((int)s);
+            chooseUntold((int)s);
         }
         return;
     }
 }
 
-void QuantizeSwitches::applyPendingChoice()
+void QuantizeSwitches::tellPendingChoice()
 {
-    // Taking the waiting switch and setting "Quantize" are one step for a state applied on another
-    // thread: otherwise the choice could land in the middle of the state, and the parameter and
-    // the tree a save reads from would end up telling different values.
+    // Telling finishes before a state applied on another thread begins: otherwise the host could
+    // hear the switch's choice after the state's value, and echo it back over the state.
     const std::scoped_lock lock(choosing);
     const auto s = pendingSwitch.exchange(-1);
-    if (s >= 0)
-        choose(s);
+    // Only what "Quantize" holds is told: a set made after the switch has been told already, and
+    // the value the parameter tree takes is read from the parameter anyway.
+    if (s >= 0 && holdsChoiceOf(s))
+        quantize->sendValueChangedMessageToListeners(choiceValues[(size_t)s]);
 }
 
 void QuantizeSwitches::beginStateApply()
 {
-    // A switch still waiting from another thread is older than the state, which decides instead;
-    // a choice already under way finishes first.
+    // A choice still untold from another thread is older than the state, which decides instead;
+    // it goes back to the value the tree holds, which the state's own value is compared with.
+    // Telling under way finishes first.
     const std::scoped_lock lock(choosing);
-    pendingSwitch.store(-1);
+    const auto s = pendingSwitch.exchange(-1);
+    if (s >= 0 && holdsChoiceOf(s))
+        quantize->setValue(quantize->convertTo0to1(toldQuantize->load()));
     heldSwitch = -1;
     applyingThread.store(juce::Thread::getCurrentThreadId());
 }
@@ -81,22 +84,16 @@ void QuantizeSwitches::endStateApply(bool stateNamesQuantize)
     const auto s = std::exchange(heldSwitch, -1);
     if (s < 0 || stateNamesQuantize)
         return;
-    if (onMessageThread())
+    if (messageThread.isCurrentThread())
         choose(s);
     else
-        pendingSwitch.store(s);
+        chooseUntold(s);
 }
 
 void QuantizeSwitches::timerCallback()
 {
-    messageThread.store(juce::Thread::getCurrentThreadId());
-    applyPendingChoice();
-}
-
-bool QuantizeSwitches::onMessageThread() const
-{
-    const auto current = juce::Thread::getCurrentThreadId();
-    return current != nullptr && current == messageThread.load();
+    messageThread.noteCurrentThread();
+    tellPendingChoice();
 }
 
 void QuantizeSwitches::choose(int switchIndex)
@@ -104,4 +101,21 @@ void QuantizeSwitches::choose(int switchIndex)
     const auto value = choiceValues[(size_t)switchIndex];
     if (value >= 0.0f)
         quantize->setValueNotifyingHost(value);
+}
+
+void QuantizeSwitches::chooseUntold(int switchIndex)
+{
+    const auto value = choiceValues[(size_t)switchIndex];
+    if (value < 0.0f)
+        return;
+    // Set before it is noted, so the timer never tells a choice that "Quantize" has not taken yet.
+    quantize->setValue(value);
+    pendingSwitch.store(switchIndex);
+}
+
+bool QuantizeSwitches::holdsChoiceOf(int switchIndex) const
+{
+    // Compared as choices: the parameter's own normalisation may round the value it was given.
+    const auto value = choiceValues[(size_t)switchIndex];
+    return value >= 0.0f && quantize->convertFrom0to1(quantize->getValue()) == quantize->convertFrom0to1(value);
 }

@@ -19,8 +19,9 @@ CustomAudioProcessor::CustomAudioProcessor(const nlohmann::json& description)
 {
     // The library may not hold the default kit (nothing installed yet): then the patch stays silent
     // until a state or preset names a kit it does hold. The worker looks it up once it has read
-    // the library, so building an instance reads none of it.
-    kitManager.requestKit(DefaultKit::provider, DefaultKit::name, false);
+    // the library, so building an instance reads none of it. Like any request, it is the kit a
+    // state names until another is asked for, loaded or not: a host may save at once.
+    kitManager.requestKit(DefaultKit::provider, DefaultKit::name);
     forEachListenedParameter([this](const juce::String& id) { parameters.addParameterListener(id, this); });
     sendListMessage(patchrt::messageTagHash(Ids::midiNotes.toString().toRawUTF8()), settings->getMidiNotes());
 }

@@ -133,7 +133,7 @@ void PresetUiController::markDirty()
     if (dirty.exchange(true))
         return;
     dirtyToAnnounce.store(true);
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (messageThread.isCurrentThread())
         announcePendingDirty();
 }
 
@@ -145,6 +145,7 @@ void PresetUiController::announcePendingDirty()
 
 void PresetUiController::timerCallback()
 {
+    messageThread.noteCurrentThread();
     announcePendingDirty();
 }
 

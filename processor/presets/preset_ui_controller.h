@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/known_message_thread.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -85,6 +87,9 @@ private:
     std::optional<juce::File> currentPreset;
     std::atomic<bool> dirty{false};
     std::atomic<bool> dirtyToAnnounce{false};
+    // Lets markDirty send "dirty" at once on the message thread and leave it to the timer
+    // elsewhere, without the lock the framework's message-thread check takes.
+    KnownMessageThread messageThread;
     std::optional<Snapshot> snapshot;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetUiController)

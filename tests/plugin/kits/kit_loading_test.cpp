@@ -225,18 +225,16 @@ TEST_F(KitLoadingThreads, AKitAskedForByNameLoadsOnceTheLibraryIsReadAndIsRememb
     struct Case {
         const char* provider;
         const char* kitName;
-        bool remember;
         const char* remembered;
     };
     const Case cases[] = {
-        {"Elsewhere", "Gone", true, "Elsewhere/Gone"},   // not here: remembered, nothing loads
-        {"Morrowcast", "KitA", false, "Elsewhere/Gone"}, // the instance's own default request
-        {"Morrowcast", "", true, "Elsewhere/Gone"},      // asks for nothing
-        {"Morrowcast", "KitA", true, "Morrowcast/KitA"},
+        {"Elsewhere", "Gone", "Elsewhere/Gone"}, // not here: remembered, nothing loads
+        {"Morrowcast", "", "Elsewhere/Gone"},    // asks for nothing
+        {"Morrowcast", "KitA", "Morrowcast/KitA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(juce::String(c.provider) + "/" + c.kitName);
-        manager->requestKit(c.provider, c.kitName, c.remember);
+        manager->requestKit(c.provider, c.kitName);
         rig.settle(*manager);
         const auto remembered = manager->getRequestedKit();
         ASSERT_TRUE(remembered.has_value());

@@ -315,18 +315,23 @@ TEST_F(PresetControllerTest, RestoreWithoutSnapshotDoesNothing)
     EXPECT_TRUE(deliveredMessages().isEmpty());
 }
 
-TEST_F(PresetControllerTest, DirtyFromAnotherThreadAllocatesNothingThereAndIsAnnouncedOnce)
+// As the host's audio thread does under automation: "dirty" is still sent, from the message
+// thread, once.
+TEST_F(PresetControllerTest, DirtyFromAnotherThreadAllocatesAndLocksNothingThereAndIsAnnouncedOnce)
 {
-    std::size_t allocations = 1;
+    tromvelix::test::AllocationCounter::Counts counts;
+    counts.allocations = 1;
     std::thread audio([&] {
         tromvelix::test::AllocationCounter counter;
         for (int i = 0; i < 100; ++i)
             rig->markDirty();
-        allocations = counter.count();
+        counts = counter.counts();
     });
     audio.join();
 
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(counts.allocations, 0u);
+    if (tromvelix::test::AllocationCounter::countsLocks())
+        EXPECT_EQ(counts.locks, 0u);
     EXPECT_TRUE(rig->isDirty());
     EXPECT_TRUE(pumpUntil([this] { return !log.messages.isEmpty(); }));
     juce::Thread::sleep(100);

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 // The processor's block function must not allocate, free, lock or write once prepared, whatever
 // the host sends, nor notify the host, with or without the editor open. The work runs on a thread
@@ -47,10 +50,21 @@ private:
     }
 };
 
+// Hears each time the parameter tree passes a change on to its listeners, which it does under a
+// lock of its own.
+class TreeListenerCalls : public juce::AudioProcessorValueTreeState::Listener {
+public:
+    void parameterChanged(const juce::String&, float) override { ++calls; }
+
+    std::size_t calls = 0;
+};
+
 class ProcessorAllocationTest : public ::testing::Test {
 protected:
     ProcessorAllocationTest()
     {
+        for (auto* parameter : processor.getParameters())
+            parameters.addParameterListener(idOf(*parameter), &treeListener);
         processor.addListener(&host);
         processor.setPlayHead(&playHead);
         processor.prepareToPlay(48000.0, maxBlock);
@@ -62,7 +76,17 @@ protected:
         tromvelix::test::dispatchPendingMessages();
     }
 
-    ~ProcessorAllocationTest() override { processor.removeListener(&host); }
+    ~ProcessorAllocationTest() override
+    {
+        processor.removeListener(&host);
+        for (auto* parameter : processor.getParameters())
+            parameters.removeParameterListener(idOf(*parameter), &treeListener);
+    }
+
+    static juce::String idOf(juce::AudioProcessorParameter& parameter)
+    {
+        return dynamic_cast<juce::RangedAudioParameter&>(parameter).getParameterID();
+    }
 
     void block(int frames)
     {
@@ -88,25 +112,42 @@ protected:
     }
 
     // Every parameter moved, as the wrappers apply host automation: the value, then the
-    // listeners; a block after each round. Returns the locks the framework takes for that on its
-    // own: each parameter's listener lock around its listeners, and for each of the parameters
-    // the processor listens to, the tree state's lock around that parameter's listeners.
+    // listeners; a block after each round. For each host set the framework takes locks of its own,
+    // whatever the plug-in does: the parameter's listener lock around its listeners, and the tree
+    // state's lock when the tree passes the change on (it does when the value it holds changed,
+    // and the first time). What the audio thread locks beyond those is added up per parameter in
+    // `extraLocks`; returns the framework's locks in all.
     std::size_t automateEveryParameter(int rounds)
     {
         std::size_t frameworkLocks = 0;
         for (int round = 1; round <= rounds; ++round) {
             for (auto* parameter : processor.getParameters()) {
-                const auto value = (float)((round * 37 + parameter->getParameterIndex()) % 100) / 100.0f;
-                host.applying = parameter->getParameterIndex();
+                const auto index = parameter->getParameterIndex();
+                const auto value = (float)((round * 37 + index) % 100) / 100.0f;
+                const auto locksBefore = audioThreadCounter->locks();
+                const auto treeCallsBefore = treeListener.calls;
+                host.applying = index;
                 parameter->setValue(value);
                 parameter->sendValueChangedMessageToListeners(value);
                 host.applying = -1;
-                const auto id = dynamic_cast<juce::RangedAudioParameter*>(parameter)->getParameterID();
-                frameworkLocks += id == "Fader" || id == "Looper Enable" || id == "Looper Bars" ? 1 : 2;
+                const auto own = 1 + (treeListener.calls - treeCallsBefore);
+                extraLocks[(size_t)index] += (long)(audioThreadCounter->locks() - locksBefore) - (long)own;
+                frameworkLocks += own;
             }
             block(maxBlock);
         }
         return frameworkLocks;
+    }
+
+    // Each parameter whose host sets made the audio thread lock more than the framework's own
+    // locks, with the number of those extra locks.
+    std::map<std::string, long> parametersWithExtraLocks()
+    {
+        std::map<std::string, long> found;
+        for (auto* parameter : processor.getParameters())
+            if (const auto extra = extraLocks[(size_t)parameter->getParameterIndex()]; extra != 0)
+                found[idOf(*parameter).toStdString()] = extra;
+        return found;
     }
 
     std::size_t countAllocations(const std::function<void()>& audioThreadWork)
@@ -127,8 +168,10 @@ protected:
             block(maxBlock);
             {
                 tromvelix::test::AllocationCounter counter;
+                audioThreadCounter = &counter;
                 audioThreadWork();
                 counts = counter.counts();
+                audioThreadCounter = nullptr;
             }
             host.audioThread = std::thread::id{};
             finished = true;
@@ -159,8 +202,28 @@ protected:
             EXPECT_EQ(counts.writes, 0u);
     }
 
+    // Host automation with the modified flag off to begin with, so that marking the preset
+    // modified is among the work counted; the locks are counted per parameter as well, so that
+    // one extra lock for any of them shows.
+    void expectAutomationRealTimeSafe()
+    {
+        processor.selectPreset({});
+        tromvelix::test::dispatchPendingMessages();
+        ASSERT_FALSE(processor.isDirty());
+        std::size_t frameworkLocks = 0;
+        const auto counts = countOnAudioThread([&] { frameworkLocks = automateEveryParameter(4); });
+        EXPECT_TRUE(processor.isDirty());
+        expectRealTimeSafe(counts, frameworkLocks);
+        if (tromvelix::test::AllocationCounter::countsLocks())
+            EXPECT_EQ(parametersWithExtraLocks(), (std::map<std::string, long>{}));
+    }
+
     tromvelix::test::TemporaryDataFolders folders;
     CustomAudioProcessor processor{patcherDescription};
+    juce::AudioProcessorValueTreeState& parameters = processor.getValueTreeState();
+    TreeListenerCalls treeListener;
+    std::vector<long> extraLocks = std::vector<long>(processor.getParameters().size(), 0);
+    const tromvelix::test::AllocationCounter* audioThreadCounter = nullptr;
     tromvelix::test::TestPlayHead playHead;
     HostOnTheAudioThread host;
     juce::AudioBuffer<float> audio{2, maxBlock};
@@ -215,9 +278,7 @@ TEST_F(ProcessorAllocationTest, MidiInAndOut)
 // applies, whatever the plug-in does.
 TEST_F(ProcessorAllocationTest, AutomationOfEveryParameter)
 {
-    std::size_t frameworkLocks = 0;
-    const auto counts = countOnAudioThread([&] { frameworkLocks = automateEveryParameter(4); });
-    expectRealTimeSafe(counts, frameworkLocks);
+    expectAutomationRealTimeSafe();
 }
 
 // The editor's controls and LEDs follow the parameters, and its quantize switches act, without
@@ -227,9 +288,7 @@ TEST_F(ProcessorAllocationTest, AutomationOfEveryParameterWithTheEditorOpen)
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
     tromvelix::test::dispatchPendingMessages();
-    std::size_t frameworkLocks = 0;
-    const auto counts = countOnAudioThread([&] { frameworkLocks = automateEveryParameter(4); });
-    expectRealTimeSafe(counts, frameworkLocks);
+    expectAutomationRealTimeSafe();
     editor.reset();
 }
 

@@ -80,6 +80,30 @@ TEST_F(ProcessorKitThreads, TheSavedStateNamesTheKitLastAskedForWhateverPlays)
     EXPECT_EQ(savedKit(processor), "Elsewhere/Gone");
 }
 
+// A host that saves, or keeps an undo snapshot, the moment it has added the instance: the state
+// names the default kit the instance asked for, whichever kit the library lists first and whether
+// or not the default has loaded yet; and still does once it has loaded.
+TEST_F(ProcessorKitThreads, AStateReadAtOnceNamesTheDefaultKitWhicheverKitTheLibraryListsFirst)
+{
+    // Written in both orders, so that the library lists Kit00 first at least once, wherever the
+    // file system puts new files in its listing.
+    const std::vector<juce::StringArray> writingOrders{{"Kit00", "Kit01"}, {"Kit01", "Kit00"}};
+    for (const auto& order : writingOrders) {
+        SCOPED_TRACE(order.joinIntoString(" then "));
+        library.getKitsFolder().deleteRecursively();
+        for (const auto& kit : order)
+            library.writeKit("Morrowcast", kit, "Morrowcast", samplesForSlots(allSlots()), 0.1f);
+
+        CustomAudioProcessor processor{patcherDescription};
+        EXPECT_EQ(savedKit(processor), juce::String("Morrowcast/Kit01"));
+        auto& kits = processor.getKitManager();
+        ASSERT_TRUE(KitEngineRig::eventually(
+            [&] { return kits.getLoadState() == KitManager::loaded && !kits.isRequestPending(); }));
+        EXPECT_EQ(kits.getKit(kits.getCurrentIndex()).getFile().getFileName(), juce::String("Kit01.xml"));
+        EXPECT_EQ(savedKit(processor), juce::String("Morrowcast/Kit01"));
+    }
+}
+
 TEST_F(ProcessorKitThreads, AnOfflineBounceStraightAfterBuildingSoundsFromItsFirstBlocks)
 {
     library.writeKit("Morrowcast", "Kit01", "Morrowcast", samplesForSlots(allSlots()), 0.5f, 4800);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <string>
 #include <thread>
 
 // The eight quantize switches choose "Quantize" with no editor open, whoever turns them on.
@@ -29,6 +31,16 @@ struct QuantizeNotifications : juce::AudioProcessorListener {
     std::atomic<int> count{0}, offMessageThread{0};
 };
 
+// As both plug-in wrappers pass on a host's set, on the thread the host sets from: nothing at all
+// when the parameter reads that value already.
+void hostSets(juce::AudioProcessorParameter& parameter, float value)
+{
+    if (parameter.getValue() == value)
+        return;
+    parameter.setValue(value);
+    parameter.sendValueChangedMessageToListeners(value);
+}
+
 class QuantizeSwitchesTest : public ::testing::Test {
 protected:
     double quantize() { return processor.getCoreObject().getParameterValue(quantizeParameter().getPatchIndex()); }
@@ -41,6 +53,21 @@ protected:
     juce::RangedAudioParameter& parameter(const juce::String& id)
     {
         return *processor.getValueTreeState().getParameter(id);
+    }
+
+    // "Quantize" as the engine, the host's read-back, the parameter tree and a saved state have it.
+    std::map<std::string, double> quantizeEverywhere()
+    {
+        auto& parameter = quantizeParameter();
+        return {{"engine", quantize()},
+                {"read-back", parameter.convertFrom0to1(parameter.getValue())},
+                {"tree", processor.getValueTreeState().getRawParameterValue("Quantize")->load()},
+                {"saved", processor.captureState().getChildWithProperty("id", "Quantize")["value"]}};
+    }
+
+    static std::map<std::string, double> everywhere(double choice)
+    {
+        return {{"engine", choice}, {"read-back", choice}, {"tree", choice}, {"saved", choice}};
     }
 
     // A whole state with one value changed; without "Quantize" when `withQuantize` is false.
@@ -110,9 +137,10 @@ TEST_F(QuantizeSwitchesTest, AStateOrPresetTurningASwitchOnChoosesItsValue)
 
 class QuantizeSwitchesThreads : public QuantizeSwitchesTest {};
 
-// Host automation turns a switch on on the audio thread: nothing may tell the host anything
-// there, so the choice is made on the message thread shortly after.
-TEST_F(QuantizeSwitchesThreads, ASwitchTurnedOnOnTheAudioThreadChoosesOnTheMessageThread)
+// Host automation turns a switch on on the audio thread: the engine has the choice at once, but
+// nothing may tell the host anything there, so it is told on the message thread shortly after,
+// once.
+TEST_F(QuantizeSwitchesThreads, ASwitchTurnedOnOnTheAudioThreadChoosesAtOnceAndIsToldOnTheMessageThread)
 {
     QuantizeNotifications notifications(quantizeParameter().getParameterIndex());
     processor.addListener(&notifications);
@@ -123,44 +151,98 @@ TEST_F(QuantizeSwitchesThreads, ASwitchTurnedOnOnTheAudioThreadChoosesOnTheMessa
         automated.sendValueChangedMessageToListeners(1.0f);
     });
     audio.join();
+    EXPECT_EQ(quantize(), 6.0);
     EXPECT_EQ(notifications.count, 0);
-    EXPECT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return quantize() == 6.0; }));
+    EXPECT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return notifications.count > 0; }));
+    tromvelix::test::dispatchMessagesUntil([] { return false; }, 50);
+    EXPECT_EQ(quantize(), 6.0);
     EXPECT_EQ(notifications.count, 1);
     EXPECT_EQ(notifications.offMessageThread, 0);
     processor.removeListener(&notifications);
 }
 
-// A state restored after such a switch and before the message thread came round is the newer
-// word: the switch waiting from before must not overrule the state's own "Quantize".
-TEST_F(QuantizeSwitchesThreads, AStateRestoredBeforeTheMessageThreadActsOnAnEarlierSwitchKeepsItsQuantize)
+// Host automation turns a switch on and sets "Quantize" in the same block, on the audio thread,
+// before the message thread comes round: the later of the two is the host's last word, for the
+// engine, the host's read-back, the tree and a saved state alike once the message thread has run.
+TEST_F(QuantizeSwitchesThreads, TheLaterOfASwitchTurnedOnAndAQuantizeSetDecides)
 {
-    const auto state = stateWith("Quantize", 4.0, true);
-    std::thread host([&] {
-        auto& automated = parameter("Quant_Off");
-        automated.setValue(1.0f);
-        automated.sendValueChangedMessageToListeners(1.0f);
-        processor.setStateInformation(state.getData(), (int)state.getSize());
-    });
-    host.join();
-    tromvelix::test::dispatchMessagesUntil([] { return false; }, 100);
-    EXPECT_EQ(quantize(), 4.0);
+    // "Quantize" choices: 1 "8n", 3 "16n" (the default), 5 "32n". The host turns "Quant_8n" on
+    // and sets "Quantize" to 16n, in the order given.
+    const struct {
+        float before;
+        bool switchFirst;
+        double after;
+    } cases[] = {
+        {3.0f, true, 3.0}, // the set repeats what "Quantize" read before the switch
+        {5.0f, true, 3.0},
+        {5.0f, false, 1.0},
+        {3.0f, false, 1.0},
+    };
+    auto& quantizeSetting = quantizeParameter();
+    auto& quant8n = parameter("Quant_8n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(juce::String("from ") + juce::String(c.before) +
+                     (c.switchFirst ? ", switch first" : ", set first"));
+        quantizeSetting.setValueNotifyingHost(quantizeSetting.convertTo0to1(c.before));
+        quant8n.setValueNotifyingHost(0.0f);
+        ASSERT_EQ(quantizeEverywhere(), everywhere(c.before));
+
+        std::thread audio([&] {
+            const auto set16n = [&] { hostSets(quantizeSetting, quantizeSetting.convertTo0to1(3.0f)); };
+            if (!c.switchFirst)
+                set16n();
+            hostSets(quant8n, 1.0f);
+            if (c.switchFirst)
+                set16n();
+        });
+        audio.join();
+        tromvelix::test::dispatchMessagesUntil([] { return false; }, 100);
+        EXPECT_EQ(quantizeEverywhere(), everywhere(c.after));
+    }
 }
 
-// A "Quantize" that holds the message thread inside its own change, just before it takes the
-// value: the moment at which a state applied on another thread could slip in between.
+// A state restored after such a switch and before the message thread came round is the newer
+// word: the switch from before must not overrule the state's own "Quantize", not even when the
+// state names the value "Quantize" held before the switch.
+TEST_F(QuantizeSwitchesThreads, AStateRestoredBeforeTheMessageThreadActsOnAnEarlierSwitchKeepsItsQuantize)
+{
+    for (const double saved : {4.0, 3.0}) {
+        SCOPED_TRACE(saved);
+        ASSERT_EQ(quantizeEverywhere(), everywhere(3.0));
+        const auto state = stateWith("Quantize", saved, true);
+        std::thread host([&] {
+            auto& automated = parameter("Quant_Off");
+            automated.setValue(1.0f);
+            automated.sendValueChangedMessageToListeners(1.0f);
+            processor.setStateInformation(state.getData(), (int)state.getSize());
+        });
+        host.join();
+        tromvelix::test::dispatchMessagesUntil([] { return false; }, 100);
+        EXPECT_EQ(quantizeEverywhere(), everywhere(saved));
+
+        const auto back = stateWith("Quantize", 3.0, true);
+        processor.setStateInformation(back.getData(), (int)back.getSize());
+        parameter("Quant_Off").setValueNotifyingHost(0.0f);
+    }
+}
+
+// A "Quantize" that holds the message thread the first time it reads as `holdAt` there: the
+// moment at which a switch's choice is about to be told, and a state applied on another thread
+// could slip in before the host hears it.
 class HeldQuantize : public juce::RangedAudioParameter {
 public:
     HeldQuantize() : juce::RangedAudioParameter(juce::ParameterID{"Quantize", 1}, "Quantize") {}
 
-    float getValue() const override { return value; }
-    void setValue(float newValue) override
+    float getValue() const override
     {
-        if (newValue == holdAt && juce::MessageManager::existsAndIsCurrentThread()) {
+        const float current = value;
+        if (current == holdAt && juce::MessageManager::existsAndIsCurrentThread() && !heldOnce.exchange(true)) {
             held.signal();
             release.wait(500);
         }
-        value = newValue;
+        return current;
     }
+    void setValue(float newValue) override { value = newValue; }
     float getDefaultValue() const override { return 0.0f; }
     juce::String getText(float normalised, int) const override
     {
@@ -175,8 +257,21 @@ public:
     const juce::StringArray choices{"Off", "32nt", "32n", "16nt", "16n", "8nt", "8n", "Ext"};
     const juce::NormalisableRange<float> range{0.0f, 7.0f, 1.0f};
     std::atomic<float> value{0.0f};
-    float holdAt = -1.0f;
+    std::atomic<float> holdAt{-1.0f};
+    mutable std::atomic<bool> heldOnce{false};
     juce::WaitableEvent held, release;
+};
+
+// The last "Quantize" value the host heard of ("Quantize" is the first parameter).
+struct LastHeardQuantize : juce::AudioProcessorListener {
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float newValue) override
+    {
+        if (index == 0)
+            value = newValue;
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::atomic<float> value{-1.0f};
 };
 
 class HeldQuantizeProcessor : public tromvelix::test::PlainProcessor {
@@ -197,12 +292,15 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 };
 
-// The message thread is making the choice of a switch turned on elsewhere when a host thread
-// begins to apply a state naming "Quantize": the choice finishes first and the state then
-// decides, so the parameter and what the next save stores agree on the state's value.
+// The message thread is telling the choice of a switch turned on elsewhere when a host thread
+// begins to apply a state naming "Quantize": the telling finishes first and the state then
+// decides, so the parameter, what the next save stores and what the host heard last agree on the
+// state's value.
 TEST_F(QuantizeSwitchesThreads, AChoiceUnderWayWhenAStateBeginsFinishesBeforeTheStateDecides)
 {
     HeldQuantizeProcessor held;
+    LastHeardQuantize host;
+    held.addListener(&host);
     auto& quantize = held.quantize();
     quantize.setValueNotifyingHost(quantize.getValueForText("16n"));
     QuantizeSwitches switches(held.parameters);
@@ -211,7 +309,7 @@ TEST_F(QuantizeSwitchesThreads, AChoiceUnderWayWhenAStateBeginsFinishesBeforeThe
     quantize.holdAt = quantize.getValueForText("Off");
 
     std::atomic<bool> done{false};
-    std::thread host([&] {
+    std::thread hostThread([&] {
         switches.switchChanged("Quant_Off", 1.0f);
         if (quantize.held.wait(2000)) {
             switches.beginStateApply();
@@ -222,9 +320,11 @@ TEST_F(QuantizeSwitchesThreads, AChoiceUnderWayWhenAStateBeginsFinishesBeforeThe
         done = true;
     });
     tromvelix::test::dispatchMessagesUntil([&] { return done.load(); }, 5000);
-    host.join();
+    hostThread.join();
+    held.removeListener(&host);
 
     EXPECT_EQ(quantize.getText(quantize.getValue(), 8), juce::String("Ext"));
     EXPECT_EQ((double)held.parameters.copyState().getChildWithProperty("id", "Quantize")["value"], 7.0);
+    EXPECT_EQ(quantize.getText(host.value, 8), juce::String("Ext"));
 }
 } // namespace
