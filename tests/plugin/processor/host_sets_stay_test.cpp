@@ -151,7 +151,7 @@ TEST(HostSetsStay, AStateSetAfterALateReportReachesTheEngineAndTheNextCapture)
 // report of an older one current and before it keeps that report. The host then sets the older
 // value again, as a host's wrapper or as a state; once everything is quiet, the engine, the host's
 // read-back and the saved state hold that last value.
-TEST(HostSetsStay, AHostSetLandingWhileTheDrainKeepsAnOlderReportLosesNothing)
+TEST(HostSetsStayThreads, AHostSetLandingWhileTheDrainKeepsAnOlderReportLosesNothing)
 {
     const struct {
         const char* id;
