@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,18 @@ struct OutgoingEvent {
 // sets the engine has taken in; every outgoing report carries the engine's count
 // at the time it was made, and a report made before the newest set was taken in
 // is dropped instead of undoing that set.
+//
+// A host set may also land after that check and before the report's value is
+// kept. So the shadow is not one value that both sides overwrite: each parameter
+// keeps the last value the host set and the last report kept, the latter stamped
+// with the count of host sets it was checked against. A host set stores its value
+// before it counts itself; a reader loads the count first and takes the report
+// only when its stamp equals that count, that is when no host set has been counted
+// since the report was found current, and else the last value set, which a reader
+// that sees its count also sees. The stamp is stored after the report's value, so
+// a reader that sees a stamp reads that report or one kept later, which was
+// checked later still. However the sides interleave, a report older than a host
+// set is never read in its place, and neither side waits for the other.
 template <typename Shadow>
 class ParameterInterfaceAsyncImpl : public ParameterEventInterfaceImpl {
 public:
@@ -72,8 +85,7 @@ public:
     void setParameterValue(ParameterIndex index, ParameterValue value, MillisecondTime time) override
     {
         const ParameterValue constrained = constrainParameterValue(index, value);
-        countHostSet(index);
-        setShadow(index, constrained);
+        keepHostSet(index, constrained);
         ParameterEvent change;
         change.index = index;
         change.time = time;
@@ -97,10 +109,8 @@ public:
 
     void scheduleEvent(EventVariant event) override
     {
-        if (const ParameterEvent* parameter = event.getIf<ParameterEvent>()) {
-            countHostSet(parameter->index);
-            setShadow(parameter->index, parameter->value);
-        }
+        if (const ParameterEvent* parameter = event.getIf<ParameterEvent>())
+            keepHostSet(parameter->index, parameter->value);
         toEngine_->push(event);
     }
 
@@ -117,12 +127,18 @@ public:
                 continue;
             const EventVariant& event = outgoing.event;
             if (const ParameterEvent* parameter = event.getIf<ParameterEvent>()) {
-                if (isOvertaken(parameter->index, outgoing.setsSeen))
+                const std::uint64_t hostSets = hostSetCount(parameter->index);
+                if (outgoing.setsSeen < hostSets)
                     continue;
+                if (drainPause_)
+                    drainPause_(parameter->index);
                 // The patch confirming the host's own change is not news to the host.
                 if (parameter->source == this && parameter->value == shadow(parameter->index))
                     continue;
-                setShadow(parameter->index, parameter->value);
+                keepReport(parameter->index, parameter->value, hostSets);
+                // Nor is a value that a host set has overtaken meanwhile.
+                if (outgoing.setsSeen < hostSetCount(parameter->index))
+                    continue;
             }
             deliverToHandler(*handler_, event);
         }
@@ -132,18 +148,24 @@ public:
     {
         const ParameterIndex count = engine->getNumParameters();
         const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
-        shadowValues_.resize(size);
-        for (std::size_t index = 0; index < size; ++index)
-            shadowValues_[index].store(engine->getParameterValue(static_cast<ParameterIndex>(index)));
-        pendingReports_.assign(size, ParameterReport{});
-        pendingSetsSeen_.assign(size, 0);
-        if (size != setCountsSize_) {
+        if (size != parameterCount_) {
             // Installing a patch with another parameter count; nothing runs the
             // engine or sets values meanwhile.
+            hostValues_.assign(size, Shadow{});
+            reportValues_.assign(size, Shadow{});
             hostSets_.reset(new std::atomic<std::uint64_t>[size]());
             setsTakenIn_.reset(new std::atomic<std::uint64_t>[size]());
-            setCountsSize_ = size;
+            reportStamps_.reset(new std::atomic<std::uint64_t>[size]());
+            parameterCount_ = size;
         }
+        // The installed patch's values count as reports checked now; a host set
+        // landing meanwhile still wins.
+        for (std::size_t index = 0; index < size; ++index) {
+            const auto parameter = static_cast<ParameterIndex>(index);
+            keepReport(parameter, engine->getParameterValue(parameter), hostSetCount(parameter));
+        }
+        pendingReports_.assign(size, ParameterReport{});
+        pendingSetsSeen_.assign(size, 0);
         lastFlushTime_ = -1;
     }
 
@@ -167,7 +189,7 @@ public:
             if (!(event.getTime() >= now))
                 event.setTime(now);
             if (const ParameterEvent* parameter = event.getIf<ParameterEvent>())
-                if (inCounts(parameter->index))
+                if (inRange(parameter->index))
                     setsTakenIn_[static_cast<std::size_t>(parameter->index)].fetch_add(1);
             scheduled.insert(std::move(event));
         }
@@ -211,10 +233,22 @@ public:
         engine->postServiceNotification(removal);
     }
 
-    // The shadow copy of `index`; 0 outside the parameters.
+    // Holds drainEvents for a test: called with a report's parameter after the report has been
+    // checked against the host's sets and before its value is kept, so that a host set can land
+    // in between. Set while no drain runs; the plug-in never sets it.
+    void setDrainPause(std::function<void(ParameterIndex)> pause) { drainPause_ = std::move(pause); }
+
+    // The shadow copy of `index`: the report kept last unless a host set came after
+    // it was found current, else the value set last; 0 outside the parameters.
     ParameterValue shadow(ParameterIndex index) const
     {
-        return inRange(index) ? shadowValues_[static_cast<std::size_t>(index)].load() : 0;
+        if (!inRange(index))
+            return 0;
+        const auto position = static_cast<std::size_t>(index);
+        const std::uint64_t hostSets = hostSets_[position].load();
+        if (reportStamps_[position].load() == hostSets)
+            return reportValues_[position].load();
+        return hostValues_[position].load();
     }
 
 private:
@@ -227,8 +261,9 @@ private:
             if (inRange(parameter->index))
                 pendingReports_[static_cast<std::size_t>(parameter->index)].index = -1;
             if (handler_ == nullptr) {
-                if (!isOvertaken(parameter->index, setsSeen))
-                    setShadow(parameter->index, parameter->value);
+                const std::uint64_t hostSets = hostSetCount(parameter->index);
+                if (setsSeen >= hostSets)
+                    keepReport(parameter->index, parameter->value, hostSets);
                 return;
             }
         }
@@ -249,45 +284,55 @@ private:
         eventsPending = true;
     }
 
-    bool inCounts(ParameterIndex index) const { return index >= 0 && static_cast<std::size_t>(index) < setCountsSize_; }
-    void countHostSet(ParameterIndex index)
+    bool inRange(ParameterIndex index) const { return index >= 0 && static_cast<std::size_t>(index) < parameterCount_; }
+    // Any host thread. The value first, then the count that announces it.
+    void keepHostSet(ParameterIndex index, ParameterValue value)
     {
-        if (inCounts(index))
-            hostSets_[static_cast<std::size_t>(index)].fetch_add(1);
+        if (!inRange(index))
+            return;
+        const auto position = static_cast<std::size_t>(index);
+        hostValues_[position].store(value);
+        hostSets_[position].fetch_add(1);
+    }
+    // The one thread that takes reports in (the drain's, or the engine's without a
+    // handler): `hostSets` is the count the report was found current against. The
+    // value first, then the stamp that makes it the one read.
+    void keepReport(ParameterIndex index, ParameterValue value, std::uint64_t hostSets)
+    {
+        if (!inRange(index))
+            return;
+        const auto position = static_cast<std::size_t>(index);
+        reportValues_[position].store(value);
+        reportStamps_[position].store(hostSets);
+    }
+    // Sets made on the host side so far; a report that has seen fewer is older
+    // than the host's value.
+    std::uint64_t hostSetCount(ParameterIndex index) const
+    {
+        return inRange(index) ? hostSets_[static_cast<std::size_t>(index)].load() : 0;
     }
     std::uint64_t setsTakenIn(ParameterIndex index) const
     {
-        return inCounts(index) ? setsTakenIn_[static_cast<std::size_t>(index)].load() : 0;
-    }
-    // True when the host set `index` after the engine made a report that had seen
-    // only `setsSeen` of its sets: the report's value is older than the host's.
-    bool isOvertaken(ParameterIndex index, std::uint64_t setsSeen) const
-    {
-        return inCounts(index) && setsSeen < hostSets_[static_cast<std::size_t>(index)].load();
-    }
-
-    bool inRange(ParameterIndex index) const
-    {
-        return index >= 0 && static_cast<std::size_t>(index) < shadowValues_.size();
-    }
-    void setShadow(ParameterIndex index, ParameterValue value)
-    {
-        if (inRange(index))
-            shadowValues_[static_cast<std::size_t>(index)].store(value);
+        return inRange(index) ? setsTakenIn_[static_cast<std::size_t>(index)].load() : 0;
     }
 
     std::unique_ptr<EventQueue<EventVariant>> toEngine_;
     std::unique_ptr<BoundedEventQueue<OutgoingEvent>> fromEngine_;
     EventHandler* handler_;
     std::atomic<bool> active_{true};
-    std::vector<Shadow> shadowValues_;
+    // Per parameter: the value the host set last and the report kept last.
+    std::vector<Shadow> hostValues_;
+    std::vector<Shadow> reportValues_;
     std::vector<ParameterReport> pendingReports_;
     std::vector<std::uint64_t> pendingSetsSeen_;
-    // Per parameter: sets made on the host side (any host thread) and sets the
-    // engine has taken out of the queue (audio thread).
+    // Per parameter: sets made on the host side (any host thread), sets the engine
+    // has taken out of the queue (audio thread), and the count of host sets the
+    // report kept last was found current against.
     std::unique_ptr<std::atomic<std::uint64_t>[]> hostSets_;
     std::unique_ptr<std::atomic<std::uint64_t>[]> setsTakenIn_;
-    std::size_t setCountsSize_ = 0;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> reportStamps_;
+    std::size_t parameterCount_ = 0;
+    std::function<void(ParameterIndex)> drainPause_;
     double flushInterval_ = 15.0;
     double lastFlushTime_ = -1;
 };

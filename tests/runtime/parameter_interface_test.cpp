@@ -8,6 +8,7 @@
 #include "runtime/parameters/parameter_interface_async.h"
 #include "runtime/parameters/parameter_interface_sync.h"
 #include "runtime/engine/patcher_state.h"
+#include "tests/support/drain_pause.h"
 #include "tests/support/engine_harness.h"
 #include "tests/support/recording_event_handler.h"
 
@@ -132,6 +133,48 @@ TEST(AsyncParameterInterface, AReportOvertakenByANewerHostSetLeavesTheHostsValue
         harness.handler.drain();
         EXPECT_EQ(harness.patch().values[3], 0.75);
         EXPECT_EQ(parameters.getParameterValue(3), 0.75);
+    }
+}
+
+// The same race at its narrowest: the host sets a newer value on another thread after the drain
+// has found the report current and before it keeps the report's value. A host that skips values
+// it already reads then sets the report's value again; the host's last word must stand.
+TEST(AsyncParameterInterface, AHostSetLandingWhileTheDrainKeepsAnOlderReportStands)
+{
+    const struct {
+        const char* what;
+        bool hostSetFirst; // else the patch changed the value itself
+    } cases[] = {{"the host's own earlier value", true}, {"a value the patch set", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InterfaceHarness harness(1);
+        auto& parameters = *harness.parameters;
+        if (c.hostSetFirst)
+            parameters.setParameterValue(3, 0.25, 0);
+        else
+            harness.engineHarness.engine.scheduleParameterChange(3, 0.25, 0);
+        harness.block(); // reports 0.25
+
+        setDrainPause(parameters, [&](ParameterIndex index) {
+            if (index == 3)
+                std::thread([&] { parameters.setParameterValue(3, 0.75, 0); }).join();
+        });
+        harness.handler.drain();
+        setDrainPause(parameters, {});
+        EXPECT_EQ(parameters.getParameterValue(3), 0.75) << "read back at once";
+        EXPECT_TRUE(harness.handler.parameterTexts().empty()) << "the older value is no news";
+
+        const auto hostSets = [&](double value) {
+            if (parameters.getParameterValue(3) != value)
+                parameters.setParameterValue(3, value, 0);
+        };
+        hostSets(0.25);
+        for (int settle = 0; settle < 2; ++settle) {
+            harness.block();
+            harness.handler.drain();
+        }
+        EXPECT_EQ(harness.patch().values[3], 0.25);
+        EXPECT_EQ(parameters.getParameterValue(3), 0.25);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "processor/state/state_blob.h"
 #include "tests/plugin/support/message_loop.h"
 #include "tests/plugin/support/temporary_data_folders.h"
+#include "tests/support/drain_pause.h"
 
 #include <gtest/gtest.h>
 
@@ -146,24 +147,95 @@ TEST(HostSetsStay, AStateSetAfterALateReportReachesTheEngineAndTheNextCapture)
     }
 }
 
-// A host thread sets values as a host's wrapper does, an audio thread runs blocks and the message
-// thread drains the patch's reports and runs the framework's timers, all at once and in an order
-// each seed shuffles differently. When they stop, the host's last value is what the engine plays,
-// what the host reads back and what a saved state holds.
+// A host thread sets a newer value just after the message thread's drain has found the patch's
+// report of an older one current and before it keeps that report. The host then sets the older
+// value again, as a host's wrapper or as a state; once everything is quiet, the engine, the host's
+// read-back and the saved state hold that last value.
+TEST(HostSetsStayThreads, AHostSetLandingWhileTheDrainKeepsAnOlderReportLosesNothing)
+{
+    const struct {
+        const char* id;
+        double older, newer;
+        bool lastByState; // else by the host's wrapper
+    } cases[] = {
+        {"Base Note", 40, 50, false},
+        {"Base Note", 40, 50, true},
+        {"Quantize", 2, 6, false},
+        {"Quantize", 2, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(juce::String(c.id) + (c.lastByState ? ", last set by a state" : ", last set by the host"));
+        HostSetsRig rig;
+        rig.hostSets(c.id, c.older);
+        rig.block(); // the patch reports the older value
+
+        const auto index = rig.parameter(c.id).getPatchIndex();
+        auto& parameters = rig.processor.getCoreObject().getParameterInterface();
+        tromvelix::test::setDrainPause(parameters, [&](patchrt::ParameterIndex reported) {
+            if (reported == index)
+                std::thread([&] { rig.hostSets(c.id, c.newer); }).join();
+        });
+        rig.processor.drainPatchEvents();
+        tromvelix::test::setDrainPause(parameters, {});
+
+        if (c.lastByState)
+            rig.stateSets(c.id, c.older);
+        else
+            rig.hostSets(c.id, c.older);
+        for (int settle = 0; settle < 2; ++settle) {
+            rig.block();
+            rig.processor.drainPatchEvents();
+        }
+        tromvelix::test::dispatchPendingMessages();
+
+        EXPECT_EQ(rig.engineValue(c.id), c.older);
+        EXPECT_EQ(rig.parameter(c.id).getValue(), rig.normalised(c.id, c.older));
+        EXPECT_EQ(rig.capturedValue(c.id), c.older);
+    }
+}
+
+// A host thread sets values as a host's wrapper does and saves and restores states, an audio
+// thread runs blocks and the message thread drains the patch's reports and runs the framework's
+// timers, all at once and in an order each seed shuffles differently. In every other seed the
+// drain dawdles between its check of a report and the keeping of its value, as a preempted message
+// thread would: until the host has taken its next step, 1 ms at most. When they stop, the host's
+// last value is what the engine plays, what the host reads back and what a saved state holds.
 TEST(HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
 {
     HostSetsRig rig;
+    auto& parameters = rig.processor.getCoreObject().getParameterInterface();
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::atomic<bool> hostDone{false};
+        std::atomic<int> hostSteps{0};
         int lastBaseNote = -1, lastQuantize = -1;
+        if (seed % 2 == 0)
+            tromvelix::test::setDrainPause(parameters, [&](patchrt::ParameterIndex) {
+                const int step = hostSteps.load();
+                for (int waited = 0; waited < 1000 && hostSteps.load() == step; waited += 10)
+                    std::this_thread::sleep_for(std::chrono::microseconds(10));
+            });
 
         std::thread host([&] {
             std::mt19937 random(seed);
-            for (int set = 0; set < 40; ++set) {
-                if (random() % 2 == 0)
-                    rig.hostSets("Base Note", lastBaseNote = (int)(random() % 101));
-                else
-                    rig.hostSets("Quantize", lastQuantize = 1 + (int)(random() % 7)); // not "Ext"
+            std::vector<juce::MemoryBlock> saved;
+            for (int step = 0; step < 20; ++step) {
+                const auto action = random() % 8;
+                // Few values, so that a set often brings back the value before the last.
+                if (action < 3) {
+                    rig.hostSets("Base Note", lastBaseNote = 40 + 10 * (int)(random() % 3));
+                } else if (action < 6) {
+                    rig.hostSets("Quantize", lastQuantize = 2 + 2 * (int)(random() % 3)); // not "Ext"
+                } else if (action == 6 || saved.empty()) {
+                    saved.emplace_back();
+                    rig.processor.getStateInformation(saved.back());
+                } else {
+                    const auto& state = saved[random() % saved.size()];
+                    const auto tree = stateFromBlob(state);
+                    lastBaseNote = tree.getChildWithProperty("id", "Base Note")["value"];
+                    lastQuantize = tree.getChildWithProperty("id", "Quantize")["value"];
+                    rig.processor.setStateInformation(state.getData(), (int)state.getSize());
+                }
+                ++hostSteps;
                 if (random() % 3 == 0)
                     std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
             }
@@ -187,6 +259,7 @@ TEST(HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
         }
         host.join();
         audio.join();
+        tromvelix::test::setDrainPause(parameters, {});
 
         for (int settle = 0; settle < 2; ++settle) {
             rig.block();
@@ -194,17 +267,21 @@ TEST(HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
         }
         tromvelix::test::dispatchPendingMessages();
 
+        const auto captured = rig.processor.captureState();
+        const auto capturedValue = [&](const char* id) {
+            return (double)captured.getChildWithProperty("id", id)["value"];
+        };
         if (lastBaseNote >= 0) {
             EXPECT_EQ(rig.engineBaseNote(), lastBaseNote) << "seed " << seed;
             EXPECT_EQ(rig.parameter("Base Note").getValue(), rig.normalised("Base Note", lastBaseNote))
                 << "seed " << seed;
-            EXPECT_EQ(rig.capturedValue("Base Note"), lastBaseNote) << "seed " << seed;
+            EXPECT_EQ(capturedValue("Base Note"), lastBaseNote) << "seed " << seed;
         }
         if (lastQuantize >= 0) {
             EXPECT_EQ(rig.engineValue("Quantize"), lastQuantize) << "seed " << seed;
             EXPECT_EQ(rig.parameter("Quantize").getValue(), rig.normalised("Quantize", lastQuantize))
                 << "seed " << seed;
-            EXPECT_EQ(rig.capturedValue("Quantize"), lastQuantize) << "seed " << seed;
+            EXPECT_EQ(capturedValue("Quantize"), lastQuantize) << "seed " << seed;
         }
         if (HasFailure())
             return;
