@@ -106,24 +106,32 @@ TEST(AsyncParameterInterface, ReportsOfOneParameterGoOutAtMostEveryFifteenMillis
     EXPECT_EQ(parameters->getParameterValue(7), 16);
 }
 
+// The engine reporting 0.25 for parameter 3, a value either the host or the patch itself set, for
+// the host to overtake with a newer set.
+const struct {
+    const char* what;
+    bool hostSetFirst; // else the patch changed the value itself
+} olderReports[] = {{"the host's own earlier value", true}, {"a value the patch set", false}};
+
+void reportOlderValue(InterfaceHarness& harness, bool hostSetFirst)
+{
+    if (hostSetFirst)
+        harness.parameters->setParameterValue(3, 0.25, 0);
+    else
+        harness.engineHarness.engine.scheduleParameterChange(3, 0.25, 0);
+    harness.block();
+}
+
 // The engine's report of a value can reach the host side after the host has set a newer
 // one; it must not put the older value back, or a host that skips values it already
 // reads would never send its newer one again.
 TEST(AsyncParameterInterface, AReportOvertakenByANewerHostSetLeavesTheHostsValue)
 {
-    const struct {
-        const char* what;
-        bool hostSetFirst; // else the patch changed the value itself
-    } cases[] = {{"the host's own earlier value", true}, {"a value the patch set", false}};
-    for (const auto& c : cases) {
+    for (const auto& c : olderReports) {
         SCOPED_TRACE(c.what);
         InterfaceHarness harness(1);
         auto& parameters = *harness.parameters;
-        if (c.hostSetFirst)
-            parameters.setParameterValue(3, 0.25, 0);
-        else
-            harness.engineHarness.engine.scheduleParameterChange(3, 0.25, 0);
-        harness.block(); // reports 0.25
+        reportOlderValue(harness, c.hostSetFirst);
         parameters.setParameterValue(3, 0.75, 0);
         harness.handler.drain();
         EXPECT_EQ(parameters.getParameterValue(3), 0.75);
@@ -141,19 +149,11 @@ TEST(AsyncParameterInterface, AReportOvertakenByANewerHostSetLeavesTheHostsValue
 // it already reads then sets the report's value again; the host's last word must stand.
 TEST(AsyncParameterInterface, AHostSetLandingWhileTheDrainKeepsAnOlderReportStands)
 {
-    const struct {
-        const char* what;
-        bool hostSetFirst; // else the patch changed the value itself
-    } cases[] = {{"the host's own earlier value", true}, {"a value the patch set", false}};
-    for (const auto& c : cases) {
+    for (const auto& c : olderReports) {
         SCOPED_TRACE(c.what);
         InterfaceHarness harness(1);
         auto& parameters = *harness.parameters;
-        if (c.hostSetFirst)
-            parameters.setParameterValue(3, 0.25, 0);
-        else
-            harness.engineHarness.engine.scheduleParameterChange(3, 0.25, 0);
-        harness.block(); // reports 0.25
+        reportOlderValue(harness, c.hostSetFirst);
 
         setDrainPause(parameters, [&](ParameterIndex index) {
             if (index == 3)

@@ -10,6 +10,15 @@
 
 namespace tromvelix::test {
 
+// The capabilities tests give up, named on every system (they are dropped on Linux only).
+#if defined(__linux__)
+inline constexpr int dacOverride = CAP_DAC_OVERRIDE;
+inline constexpr int dacReadSearch = CAP_DAC_READ_SEARCH;
+#else
+inline constexpr int dacOverride = 0;
+inline constexpr int dacReadSearch = 0;
+#endif
+
 // Tests run as root on CI, and root reads and writes past permission bits. While this lives, a
 // root thread gives up the named capabilities (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, ...) from
 // its effective set and takes them back at the end; it stays the owner of what it made.
