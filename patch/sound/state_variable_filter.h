@@ -15,15 +15,15 @@ namespace patchrt {
 // highpass outputs have exactly the responses of the cookbook biquads of computeFilterCoefficients,
 // which are the bilinear transform prewarped at the cutoff.
 //
-// Per sample, with input x and integrator states s1, s2:
-//   y   = c[0] s1 + c[1] s2 + c[2] x
-//   s1' = c[3] s1 + c[4] s2 + c[5] x
-//   s2' = c[6] s1 + c[7] s2 + c[8] x
+// Per sample, with input x and integrator states s1, s2, and v = x - s2:
+//   y   = c[1] s2 + c[0] s1 + c[2] v
+//   s1' = c[3] s1 + c[4] v
+//   s2' = s2 + c[4] s1 + c[5] v
 // The coefficients fold g and k in once per change, which keeps the per-sample work and the
-// sample-to-sample recursion as short as a direct-form section's. c[9] and c[10] are g and k
-// themselves, and c[11] is 1 for a section that keeps its charge when its cutoff falls (see
+// sample-to-sample recursion close to a direct-form section's. c[6] and c[7] are g and k
+// themselves, and c[8] is 1 for a section that keeps its charge when its cutoff falls (see
 // carrySvfState); they are read only where the coefficients change.
-constexpr std::size_t kSvfCoefficientCount = 12;
+constexpr std::size_t kSvfCoefficientCount = 9;
 using SvfCoefficients = std::array<double, kSvfCoefficientCount>;
 
 // Coefficients for a frequency in Hz, Q and filter type (kFilterLowpass or kFilterHighpass; any
