@@ -294,7 +294,7 @@ TEST(GroupFilterCore, JumpsBetweenSettingsStayWithinTheOpenFiltersPeak)
             }
 }
 
-// |H| of a cookbook section at a frequency: the response the sections are specified to have.
+// |H| of a cookbook section at a frequency: the response the sections are to keep.
 double cookbookMagnitude(int type, double cutoff, double sr, double frequency)
 {
     const BiquadCoefficients c = computeFilterCoefficients(cutoff, 0.8, 1, type, kFullCircle / sr);
