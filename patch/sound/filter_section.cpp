@@ -39,20 +39,20 @@ void FilterSection::prepare(double updateInterval)
 {
     updateInterval_ = updateInterval;
     countdown_ = 0;
-    coefficients_ = {0, 0, 0, 0, 0};
+    coefficients_ = {};
     lastFrequency_ = lastQ_ = lastGain_ = -1;
     lastType_ = type_;
     forceUpdate_ = true;
 }
 
 bool FilterSection::fillCoefficients(const double* cutoff, double q, double minimumQ, double sampleRate,
-                                     double angleFactor, double* const c[5], std::size_t n)
+                                     double angleFactor, double* const c[kSvfCoefficientCount], std::size_t n)
 {
     return fill([cutoff](std::size_t k) { return cutoff[k]; }, q, minimumQ, sampleRate, angleFactor, c, n);
 }
 
 bool FilterSection::fillCoefficients(double cutoff, double q, double minimumQ, double sampleRate, double angleFactor,
-                                     double* const c[5], std::size_t n)
+                                     double* const c[kSvfCoefficientCount], std::size_t n)
 {
     const double sectionQ = q > minimumQ ? q : minimumQ;
     if (!forceUpdate_ && checkedFrequency(cutoff, sampleRate) == lastFrequency_ && sectionQ == lastQ_ &&
@@ -85,7 +85,7 @@ bool FilterSection::countOnly(std::size_t n)
 
 template <class CutoffAt>
 bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sampleRate, double angleFactor,
-                         double* const c[5], std::size_t n)
+                         double* const c[kSvfCoefficientCount], std::size_t n)
 {
     const double sectionQ = q > minimumQ ? q : minimumQ;
     constexpr double gain = 1;
@@ -94,8 +94,8 @@ bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sa
     auto write = [&](std::size_t from, std::size_t to) {
         if (c == nullptr)
             return;
-        for (int i = 0; i < 5; ++i)
-            std::fill(c[i] + from, c[i] + to, coefficients_[static_cast<std::size_t>(i)]);
+        for (std::size_t i = 0; i < kSvfCoefficientCount; ++i)
+            std::fill(c[i] + from, c[i] + to, coefficients_[i]);
     };
     std::size_t k = 0;
     while (k < n) {
@@ -119,7 +119,7 @@ bool FilterSection::fill(CutoffAt cutoffAt, double q, double minimumQ, double sa
                     write(0, k); // the samples so far keep the old set
                     constant = false;
                 }
-                coefficients_ = computeFilterCoefficients(frequency, sectionQ, gain, type_, angleFactor);
+                coefficients_ = computeSvfCoefficients(frequency, sectionQ, type_, angleFactor);
                 lastFrequency_ = frequency;
                 lastQ_ = sectionQ;
                 lastGain_ = gain;

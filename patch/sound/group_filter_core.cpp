@@ -71,8 +71,8 @@ void GroupFilterCore::prepare(double sampleRate, double blockSize)
     angleFactor = 6.283185307179586 / sampleRate;
     lowpass.prepare(blockSize);
     highpass.prepare(blockSize);
-    lowpassState[0] = lowpassState[1] = BiquadState{};
-    highpassState[0] = highpassState[1] = BiquadState{};
+    lowpassState[0] = lowpassState[1] = SvfState{};
+    highpassState[0] = highpassState[1] = SvfState{};
 }
 
 void GroupFilterCore::receiveFilter(double value, const EventPosition& at)
@@ -98,13 +98,13 @@ void GroupFilterCore::receiveLowpassAmount(const double* amounts, std::size_t co
 
 void GroupFilterCore::endQuietTail()
 {
-    BiquadState* const states[4] = {&lowpassState[0], &lowpassState[1], &highpassState[0], &highpassState[1]};
-    for (const BiquadState* s : states)
-        for (double v : {s->x1, s->x2, s->y1, s->y2})
+    SvfState* const states[4] = {&lowpassState[0], &lowpassState[1], &highpassState[0], &highpassState[1]};
+    for (const SvfState* s : states)
+        for (double v : {s->s1, s->s2, s->lastInput})
             if (!(std::fabs(v) < kTailFloor))
                 return;
-    for (BiquadState* s : states)
-        *s = BiquadState{};
+    for (SvfState* s : states)
+        s->s1 = s->s2 = s->lastInput = 0;
 }
 
 namespace {
@@ -143,23 +143,21 @@ void GroupFilterCore::render(const double* in0, const double* in1, double* out0,
     if (fillSection(lowpass, low, lowHeld, qInput, minimumQ, sampleRate, angleFactor, c, n)) {
         // The lowpass holds one set, so the arrays are free for the highpass.
         if (fillSection(highpass, high, highHeld, qInput, minimumQ, sampleRate, angleFactor, c, n)) {
-            runBiquadSeriesPair(in0, in1, lowpass.coefficients(), highpass.coefficients(), out0, out1, lowpassState,
-                                highpassState, n);
+            runSvfSeriesPair(in0, in1, lowpass.coefficients(), highpass.coefficients(), out0, out1, lowpassState,
+                             highpassState, n);
             return;
         }
-        runBiquadPairConstant(in0, in1, lowpass.coefficients(), b.channel0, b.channel1, lowpassState[0],
-                              lowpassState[1], n);
-        runBiquadPair(b.channel1, b.channel0, c[0], c[1], c[2], c[3], c[4], out1, out0, highpassState[1],
-                      highpassState[0], n);
+        runSvfPairConstant(in0, in1, lowpass.coefficients(), b.channel0, b.channel1, lowpassState[0], lowpassState[1],
+                           n);
+        runSvfPair(b.channel1, b.channel0, c, out1, out0, highpassState[1], highpassState[0], n);
         return;
     }
-    runBiquadPair(in0, in1, c[0], c[1], c[2], c[3], c[4], b.channel0, b.channel1, lowpassState[0], lowpassState[1], n);
+    runSvfPair(in0, in1, c, b.channel0, b.channel1, lowpassState[0], lowpassState[1], n);
     if (fillSection(highpass, high, highHeld, qInput, minimumQ, sampleRate, angleFactor, c, n))
-        runBiquadPairConstant(b.channel1, b.channel0, highpass.coefficients(), out1, out0, highpassState[1],
-                              highpassState[0], n);
+        runSvfPairConstant(b.channel1, b.channel0, highpass.coefficients(), out1, out0, highpassState[1],
+                           highpassState[0], n);
     else
-        runBiquadPair(b.channel1, b.channel0, c[0], c[1], c[2], c[3], c[4], out1, out0, highpassState[1],
-                      highpassState[0], n);
+        runSvfPair(b.channel1, b.channel0, c, out1, out0, highpassState[1], highpassState[0], n);
 }
 
 void GroupFilterCore::renderSilent(double blockStart, double sampleRate, const FilterBuffers& b, std::size_t n)
@@ -170,8 +168,9 @@ void GroupFilterCore::renderSilent(double blockStart, double sampleRate, const F
     double lowHeld = 0, highHeld = 0;
     const double* low = cutoffBlock(lowpassLine, b.lowpassCutoff, n, blockStart, lowHeld);
     const double* high = cutoffBlock(highpassLine, b.highpassCutoff, n, blockStart, highHeld);
-    // Zero states and silent input give zeros whatever the (always finite) coefficients are, so
-    // only the checks' bookkeeping matters.
+    // Zero memories and silent input give zeros whatever the (always finite) coefficients are, and
+    // a change of coefficients carries zero memories on as zeros, so only the checks' bookkeeping
+    // matters.
     fillSection(lowpass, low, lowHeld, qInput, minimumQ, sampleRate, angleFactor, nullptr, n);
     fillSection(highpass, high, highHeld, qInput, minimumQ, sampleRate, angleFactor, nullptr, n);
     quietBlock_.valid = linesHeld && lowpass.sameState(lowpassBefore) && highpass.sameState(highpassBefore);

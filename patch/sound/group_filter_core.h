@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "patch/sound/biquad.h"
 #include "patch/sound/filter_section.h"
 #include "patch/sound/group_voice_core.h"
 #include "patch/sound/ramp_line.h"
+#include "patch/sound/state_variable_filter.h"
 
 namespace patchrt {
 
@@ -15,12 +15,12 @@ namespace patchrt {
 struct FilterBuffers {
     double* lowpassCutoff;
     double* highpassCutoff;
-    double* coefficients[5];
+    double* coefficients[kSvfCoefficientCount];
     double* channel0; // first-section outputs of the two channels
     double* channel1;
 };
 
-// One group's filter: a lowpass then a highpass biquad on each channel, the Filter value
+// One group's filter: a lowpass then a highpass section on each channel, the Filter value
 // (-100..100) sweeping one cutoff or the other along a fourth-power curve.
 class GroupFilterCore {
 public:
@@ -41,18 +41,19 @@ public:
     void render(const double* in0, const double* in1, double* out0, double* out1, double blockStart, double sampleRate,
                 const FilterBuffers& buffers, std::size_t n);
 
-    // True when every section state of both channels is zero: a block of silent input then
-    // leaves the outputs at zero and the states as they are.
+    // True when every section memory of both channels is zero: a block of silent input then
+    // leaves the outputs at zero and the memories as they are, whatever the coefficients.
     bool settled() const
     {
-        // Asked of every group in every block: the sixteen values' bits without their signs, ORed,
+        // Asked of every group in every block: the twelve values' bits without their signs, ORed,
         // are zero exactly when each value == 0 (a NaN has bits left), without a branch apiece.
+        // The last inputs count too: a change of coefficients carries the memory on from them.
         std::uint64_t bits = 0;
-        for (const BiquadState* s : {&lowpassState[0], &lowpassState[1], &highpassState[0], &highpassState[1]})
-            bits |= magnitudeBits(s->x1) | magnitudeBits(s->x2) | magnitudeBits(s->y1) | magnitudeBits(s->y2);
+        for (const SvfState* s : {&lowpassState[0], &lowpassState[1], &highpassState[0], &highpassState[1]})
+            bits |= magnitudeBits(s->s1) | magnitudeBits(s->s2) | magnitudeBits(s->lastInput);
         return bits == 0;
     }
-    // After a block of silent input: a state whose every value is below kTailFloor is set to
+    // After a block of silent input: memories whose every value is below kTailFloor are set to
     // exact zero (the filter is then settled). Left alone, a 20 Hz section rings on for about ten
     // seconds before its numbers leave the normal range, all of it some 600 dB below full scale;
     // ended here, a group falls silent (and is skipped) within a second of its voice.
@@ -86,8 +87,8 @@ public:
     RampLine highpassLine;
     FilterSection lowpass;
     FilterSection highpass;
-    BiquadState lowpassState[2];
-    BiquadState highpassState[2];
+    SvfState lowpassState[2];
+    SvfState highpassState[2];
 
 private:
     static std::uint64_t magnitudeBits(double v)

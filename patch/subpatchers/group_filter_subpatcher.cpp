@@ -68,11 +68,14 @@ void mainpatch::GroupFilterSubpatcher::renderSilentBlock(Index frameCount)
 
 FilterBuffers mainpatch::GroupFilterSubpatcher::filterBuffers() const
 {
-    return {_buffers[kLowpassCutoff],
-            _buffers[kHighpassCutoff],
-            {_buffers[kC0], _buffers[kC1], _buffers[kC2], _buffers[kC3], _buffers[kC4]},
-            _buffers[kChannel0],
-            _buffers[kChannel1]};
+    FilterBuffers b{};
+    b.lowpassCutoff = _buffers[kLowpassCutoff];
+    b.highpassCutoff = _buffers[kHighpassCutoff];
+    for (std::size_t i = 0; i < kSvfCoefficientCount; ++i)
+        b.coefficients[i] = _buffers[kCoefficients + i];
+    b.channel0 = _buffers[kChannel0];
+    b.channel1 = _buffers[kChannel1];
+    return b;
 }
 
 } // namespace patchrt

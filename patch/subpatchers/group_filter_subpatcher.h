@@ -53,15 +53,11 @@ private:
     FilterBuffers filterBuffers() const;
     void renderSilentBlock(Index frameCount);
 
-    enum Buffer {
+    enum Buffer : std::size_t {
         kLowpassCutoff,
         kHighpassCutoff,
-        kC0,
-        kC1,
-        kC2,
-        kC3,
-        kC4,
-        kChannel0,
+        kCoefficients, // kSvfCoefficientCount arrays from here on
+        kChannel0 = kCoefficients + kSvfCoefficientCount,
         kChannel1,
         kZero,
         kScratch,

@@ -27,8 +27,8 @@ void ReferenceLoop::process(float* left, float* right, std::size_t n)
         const ReferenceGroup& g = r.g;
         const std::uint64_t length = g.frames;
         const double lengthD = static_cast<double>(length);
-        const patchrt::BiquadCoefficients& a = g.lowpass;
-        const patchrt::BiquadCoefficients& h = g.highpass;
+        const patchrt::SvfCoefficients& a = g.lowpass;
+        const patchrt::SvfCoefficients& h = g.highpass;
         for (std::size_t k = 0; k < n; ++k) {
             // Four-frame cubic read between frames i + 1 and i + 2, indices wrapping at the end.
             const double index = r.readIndex;
@@ -56,18 +56,20 @@ void ReferenceLoop::process(float* left, float* right, std::size_t n)
             double y[2];
             for (int c = 0; c < 2; ++c) {
                 const double in = s[c] * gains[c];
-                patchrt::BiquadState& l = r.lowpassState[c];
-                const double lo = a[0] * in + a[1] * l.x1 + a[2] * l.x2 - a[3] * l.y1 - a[4] * l.y2;
-                l.x2 = l.x1;
-                l.x1 = in;
-                l.y2 = l.y1;
-                l.y1 = lo;
-                patchrt::BiquadState& p = r.highpassState[c];
-                const double hi = h[0] * lo + h[1] * p.x1 + h[2] * p.x2 - h[3] * p.y1 - h[4] * p.y2;
-                p.x2 = p.x1;
-                p.x1 = lo;
-                p.y2 = p.y1;
-                p.y1 = hi;
+                patchrt::SvfState& l = r.lowpassState[c];
+                const double lv = in - l.s2;
+                const double lo = (l.s2 + a[0] * l.s1) + a[2] * lv;
+                const double l1 = a[3] * l.s1 + a[4] * lv;
+                const double l2 = (l.s2 + a[4] * l.s1) + a[5] * lv;
+                l.s1 = l1;
+                l.s2 = l2;
+                patchrt::SvfState& p = r.highpassState[c];
+                const double hv = lo - p.s2;
+                const double hi = h[0] * p.s1 + h[2] * hv;
+                const double p1 = h[3] * p.s1 + h[4] * hv;
+                const double p2 = (p.s2 + h[4] * p.s1) + h[5] * hv;
+                p.s1 = p1;
+                p.s2 = p2;
                 y[c] = hi;
             }
             sumLeft_[k] += y[0];

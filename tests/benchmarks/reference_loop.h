@@ -3,11 +3,11 @@
 // The yardstick for the patch's block routine: the same arithmetic written as one plain loop per
 // group, with nothing the patch could not also do. Each sounding group reads its stereo sample
 // with the four-frame cubic read, applies its left and right gain, runs a lowpass and then a
-// highpass biquad (direct form I, 64-bit) on both channels and adds into the mix; the nine meters
+// highpass state-variable section (64-bit) on both channels and adds into the mix; the nine meters
 // take the block peak of their mono mix; the master gain scales the sum into 32-bit outputs.
 // Samples loop so that a group sounds for as long as it is run.
 
-#include "patch/sound/biquad.h"
+#include "patch/sound/state_variable_filter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ struct ReferenceGroup {
     std::uint64_t frames = 0;
     double step = 1; // read-index step per output sample
     double gainLeft = 0, gainRight = 0;
-    patchrt::BiquadCoefficients lowpass{}, highpass{};
+    patchrt::SvfCoefficients lowpass{}, highpass{};
 };
 
 class ReferenceLoop {
@@ -36,7 +36,7 @@ private:
     struct Running {
         ReferenceGroup g;
         double readIndex = 0;
-        patchrt::BiquadState lowpassState[2], highpassState[2];
+        patchrt::SvfState lowpassState[2], highpassState[2];
         double meterPeak = 0;
     };
     std::vector<Running> groups_;

@@ -13,7 +13,7 @@
 
 #include "tests/benchmarks/reference_loop.h"
 
-#include "patch/sound/biquad.h"
+#include "patch/sound/state_variable_filter.h"
 #include "patch/sound/group_filter_core.h"
 #include "patch/main/mainpatch.h"
 #include "patch/presets/parameter_table.h"
@@ -130,10 +130,8 @@ public:
                 v.rightDeclick.fadeCountdown > 0)
                 return false;
             const GroupFilterCore& f = patch().filterOfGroup(g)->filter();
-            for (const BiquadState* s :
-                 {&f.lowpassState[0], &f.lowpassState[1], &f.highpassState[0], &f.highpassState[1]})
-                if (s->x1 != 0 || s->x2 != 0 || s->y1 != 0 || s->y2 != 0)
-                    return false;
+            if (!f.settled())
+                return false;
         }
         return true;
     }
@@ -151,10 +149,10 @@ public:
             r.gainLeft = r.gainRight = std::sqrt(0.5);
             const double angle = 6.283185307179586 / kRate;
             const double f = groupFilter(g);
-            r.lowpass = computeFilterCoefficients(GroupFilterCore::lowpassCutoff(std::clamp(-f, 0.0, 100.0)), 0.8, 1,
-                                                  kFilterLowpass, angle);
-            r.highpass = computeFilterCoefficients(GroupFilterCore::highpassCutoff(std::clamp(f, 0.0, 100.0)), 0.8, 1,
-                                                   kFilterHighpass, angle);
+            r.lowpass = computeSvfCoefficients(GroupFilterCore::lowpassCutoff(std::clamp(-f, 0.0, 100.0)), 0.8,
+                                               kFilterLowpass, angle);
+            r.highpass = computeSvfCoefficients(GroupFilterCore::highpassCutoff(std::clamp(f, 0.0, 100.0)), 0.8,
+                                                kFilterHighpass, angle);
             rg.push_back(r);
         }
         const MasterOutput& m = patch().signal.master;

@@ -73,47 +73,6 @@ TEST(ComputeFilterCoefficients, LowpassAndHighpassMatchTheirClosedForms)
     }
 }
 
-TEST(RunBiquad, InPlaceEqualsOutOfPlaceAndStateCarriesAcrossBlocks)
-{
-    const auto co = computeFilterCoefficients(2000, 0.8, 1, kFilterLowpass, kTwoPi / 44100);
-    std::vector<double> c[5];
-    for (int i = 0; i < 5; ++i)
-        c[i].assign(256, co[i]);
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> dist(-1, 1);
-    std::vector<double> x(256);
-    for (auto& v : x)
-        v = dist(rng);
-
-    BiquadState whole, first, inPlace;
-    std::vector<double> ref(256);
-    runBiquad(x.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), ref.data(), whole, 256);
-
-    std::vector<double> split(256);
-    runBiquad(x.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), split.data(), first, 100);
-    runBiquad(x.data() + 100, c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), split.data() + 100,
-              first, 156);
-
-    std::vector<double> buf = x;
-    runBiquad(buf.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), buf.data(), inPlace, 256);
-
-    // The two-channel form gives each channel exactly the single-channel result.
-    std::vector<double> other(256), pair0(256), pair1(256), otherRef(256);
-    for (auto& v : other)
-        v = dist(rng);
-    BiquadState p0, p1, otherState;
-    runBiquad(other.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), otherRef.data(),
-              otherState, 256);
-    runBiquadPair(x.data(), other.data(), c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), pair0.data(),
-                  pair1.data(), p0, p1, 256);
-    for (int k = 0; k < 256; ++k) {
-        EXPECT_EQ(split[k], ref[k]) << k;
-        EXPECT_EQ(buf[k], ref[k]) << k;
-        EXPECT_EQ(pair0[k], ref[k]) << k;
-        EXPECT_EQ(pair1[k], otherRef[k]) << k;
-    }
-}
-
 // Runs white noise through both sections while the cutoff sweeps up from 20 Hz to the given
 // cutoff over the first half second and then stays there; returns the peak output.
 double peakAfterSweepTo(double sr, double cutoff, std::size_t seconds)
@@ -122,17 +81,19 @@ double peakAfterSweepTo(double sr, double cutoff, std::size_t seconds)
     const std::size_t block = 512;
     low.prepare(block);
     high.prepare(block);
-    std::vector<double> cut(block), c[5], a(block), b(block);
-    for (auto& v : c)
-        v.resize(block);
-    double* arrays[5] = {c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data()};
-    BiquadState s1, s2;
+    std::vector<double> cut(block), c[kSvfCoefficientCount], a(block), b(block);
+    double* arrays[kSvfCoefficientCount];
+    for (std::size_t i = 0; i < kSvfCoefficientCount; ++i) {
+        c[i].resize(block);
+        arrays[i] = c[i].data();
+    }
+    SvfState s1, s2;
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> dist(-1, 1);
     double peak = 0;
     auto fill = [&](FilterSection& section) {
         if (section.fillCoefficients(cut.data(), 0.8, 1e-9, sr, kTwoPi / sr, arrays, block))
-            for (int i = 0; i < 5; ++i)
+            for (std::size_t i = 0; i < kSvfCoefficientCount; ++i)
                 std::fill(arrays[i], arrays[i] + block, section.coefficients()[i]);
     };
     for (std::size_t done = 0; done < seconds * static_cast<std::size_t>(sr); done += block) {
@@ -141,9 +102,9 @@ double peakAfterSweepTo(double sr, double cutoff, std::size_t seconds)
         const double t = static_cast<double>(done) / sr;
         std::fill(cut.begin(), cut.end(), t < 0.5 ? 20 + (cutoff - 20) * t * 2 : cutoff);
         fill(low);
-        runBiquad(a.data(), arrays[0], arrays[1], arrays[2], arrays[3], arrays[4], b.data(), s1, block);
+        runSvf(a.data(), arrays, b.data(), s1, block);
         fill(high);
-        runBiquad(b.data(), arrays[0], arrays[1], arrays[2], arrays[3], arrays[4], b.data(), s2, block);
+        runSvf(b.data(), arrays, b.data(), s2, block);
         for (double v : b)
             peak = std::max(peak, std::fabs(v));
     }
@@ -162,20 +123,24 @@ TEST(FilterSection, ClampsTheCutoffAndRecomputesOnlyAtChecksAndOnChange)
     FilterSection section(kFilterLowpass);
     section.prepare(4);
     std::vector<double> cut = {16000, 500, 500, 500, 500, 500, 500, 500, 0.2};
-    std::vector<double> c[5];
-    for (auto& v : c)
-        v.resize(cut.size());
-    double* arrays[5] = {c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data()};
+    std::vector<double> c[kSvfCoefficientCount];
+    double* arrays[kSvfCoefficientCount];
+    for (std::size_t i = 0; i < kSvfCoefficientCount; ++i) {
+        c[i].resize(cut.size());
+        arrays[i] = c[i].data();
+    }
     EXPECT_FALSE(section.fillCoefficients(cut.data(), 0.8, 1e-9, 32000, kTwoPi / 32000, arrays, cut.size()));
     // Checks fall on samples 0, 4 and 8.
-    const auto atLimit = computeFilterCoefficients(32000 * kMaxCutoffRatio, 0.8, 1, kFilterLowpass, kTwoPi / 32000);
-    const auto at500 = computeFilterCoefficients(500, 0.8, 1, kFilterLowpass, kTwoPi / 32000);
-    const auto at1 = computeFilterCoefficients(1, 0.8, 1, kFilterLowpass, kTwoPi / 32000);
-    EXPECT_EQ(c[0][0], atLimit[0]);
-    EXPECT_EQ(c[0][3], atLimit[0]);
-    EXPECT_EQ(c[0][4], at500[0]);
-    EXPECT_EQ(c[0][7], at500[0]);
-    EXPECT_EQ(c[0][8], at1[0]);
+    const auto atLimit = computeSvfCoefficients(32000 * kMaxCutoffRatio, 0.8, kFilterLowpass, kTwoPi / 32000);
+    const auto at500 = computeSvfCoefficients(500, 0.8, kFilterLowpass, kTwoPi / 32000);
+    const auto at1 = computeSvfCoefficients(1, 0.8, kFilterLowpass, kTwoPi / 32000);
+    for (std::size_t i = 0; i < kSvfCoefficientCount; ++i) {
+        EXPECT_EQ(c[i][0], atLimit[i]);
+        EXPECT_EQ(c[i][3], atLimit[i]);
+        EXPECT_EQ(c[i][4], at500[i]);
+        EXPECT_EQ(c[i][7], at500[i]);
+        EXPECT_EQ(c[i][8], at1[i]);
+    }
     EXPECT_EQ(section.lastFrequency(), 1);
 
     // Blocks of the prepared size meet their check on the first sample: one set for the block,
@@ -186,7 +151,7 @@ TEST(FilterSection, ClampsTheCutoffAndRecomputesOnlyAtChecksAndOnChange)
         std::fill(v.begin(), v.end(), -5);
     for (int block = 0; block < 3; ++block) {
         EXPECT_TRUE(section.fillCoefficients(steady.data(), 0.8, 1e-9, 32000, kTwoPi / 32000, arrays, 4));
-        EXPECT_EQ(section.coefficients(), computeFilterCoefficients(700, 0.8, 1, kFilterLowpass, kTwoPi / 32000));
+        EXPECT_EQ(section.coefficients(), computeSvfCoefficients(700, 0.8, kFilterLowpass, kTwoPi / 32000));
     }
     EXPECT_EQ(c[0][0], -5);
 }

@@ -3,7 +3,7 @@
 // skips, the two-lane cubic read and meter peak, and the looper's deferred reading. Results must
 // be the same bits; a zero may differ only in its sign (which never reaches the mix).
 
-#include "patch/sound/biquad.h"
+#include "patch/sound/state_variable_filter.h"
 #include "patch/sound/cubic_interpolation.h"
 #include "patch/sound/declick.h"
 #include "patch/looper/fader_looper.h"
@@ -33,9 +33,9 @@ void expectSame(const double* got, const double* want, std::size_t n, const char
         ASSERT_TRUE(sameValue(got[k], want[k])) << what << " sample " << k << ": " << got[k] << " vs " << want[k];
 }
 
-void expectSameState(const BiquadState& a, const BiquadState& b)
+void expectSameState(const SvfState& a, const SvfState& b)
 {
-    EXPECT_TRUE(sameValue(a.x1, b.x1) && sameValue(a.x2, b.x2) && sameValue(a.y1, b.y1) && sameValue(a.y2, b.y2));
+    EXPECT_TRUE(sameValue(a.s1, b.s1) && sameValue(a.s2, b.s2) && sameValue(a.lastInput, b.lastInput));
 }
 
 std::vector<double> noise(std::mt19937& rng, std::size_t n, double scale = 1)
@@ -50,7 +50,7 @@ std::vector<double> noise(std::mt19937& rng, std::size_t n, double scale = 1)
 // ---- filter: the sections as the plain form runs them, one section and one channel at a time
 
 struct PlainFilterBuffers {
-    std::vector<double> low, high, c[5], a, b;
+    std::vector<double> low, high, c[kSvfCoefficientCount], a, b;
     explicit PlainFilterBuffers(std::size_t n) : low(n), high(n), a(n), b(n)
     {
         for (auto& v : c)
@@ -58,11 +58,14 @@ struct PlainFilterBuffers {
     }
     FilterBuffers view()
     {
-        return {low.data(),
-                high.data(),
-                {c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data()},
-                a.data(),
-                b.data()};
+        FilterBuffers v{};
+        v.lowpassCutoff = low.data();
+        v.highpassCutoff = high.data();
+        for (std::size_t i = 0; i < kSvfCoefficientCount; ++i)
+            v.coefficients[i] = c[i].data();
+        v.channel0 = a.data();
+        v.channel1 = b.data();
+        return v;
     }
 };
 
@@ -71,18 +74,20 @@ void plainFilter(GroupFilterCore& f, const double* in0, const double* in1, doubl
 {
     f.lowpassLine.render(b.low.data(), n, blockStart);
     f.highpassLine.render(b.high.data(), n, blockStart);
-    double* c[5] = {b.c[0].data(), b.c[1].data(), b.c[2].data(), b.c[3].data(), b.c[4].data()};
+    double* c[kSvfCoefficientCount];
+    for (std::size_t i = 0; i < kSvfCoefficientCount; ++i)
+        c[i] = b.c[i].data();
     auto fill = [&](FilterSection& s, const double* cutoff) {
         if (s.fillCoefficients(cutoff, f.qInput, f.minimumQ, sr, f.angleFactor, c, n))
-            for (int i = 0; i < 5; ++i)
-                std::fill(c[i], c[i] + n, s.coefficients()[static_cast<std::size_t>(i)]);
+            for (std::size_t i = 0; i < kSvfCoefficientCount; ++i)
+                std::fill(c[i], c[i] + n, s.coefficients()[i]);
     };
     fill(f.lowpass, b.low.data());
-    runBiquad(in0, c[0], c[1], c[2], c[3], c[4], b.a.data(), f.lowpassState[0], n);
-    runBiquad(in1, c[0], c[1], c[2], c[3], c[4], b.b.data(), f.lowpassState[1], n);
+    runSvf(in0, c, b.a.data(), f.lowpassState[0], n);
+    runSvf(in1, c, b.b.data(), f.lowpassState[1], n);
     fill(f.highpass, b.high.data());
-    runBiquad(b.b.data(), c[0], c[1], c[2], c[3], c[4], out1, f.highpassState[1], n);
-    runBiquad(b.a.data(), c[0], c[1], c[2], c[3], c[4], out0, f.highpassState[0], n);
+    runSvf(b.b.data(), c, out1, f.highpassState[1], n);
+    runSvf(b.a.data(), c, out0, f.highpassState[0], n);
 }
 
 TEST(OptimisedPaths, FilterMatchesThePlainSectionsOnRandomInput)
@@ -195,16 +200,16 @@ TEST(OptimisedPaths, SeriesPairMatchesTheSectionsOneAfterTheOther)
 {
     std::mt19937 rng(3);
     const std::size_t n = 300;
-    const auto low = computeFilterCoefficients(900, 0.8, 1, kFilterLowpass, 6.283185307179586 / 48000);
-    const auto high = computeFilterCoefficients(120, 0.8, 1, kFilterHighpass, 6.283185307179586 / 48000);
+    const auto low = computeSvfCoefficients(900, 0.8, kFilterLowpass, 6.283185307179586 / 48000);
+    const auto high = computeSvfCoefficients(120, 0.8, kFilterHighpass, 6.283185307179586 / 48000);
     std::vector<double> in0 = noise(rng, n), in1 = noise(rng, n);
-    BiquadState a[2], h[2], pa[2], ph[2];
-    a[0].y1 = pa[0].y1 = 0.3; // a state carried over from an earlier block
-    h[1].x2 = ph[1].x2 = -0.2;
+    SvfState a[2], h[2], pa[2], ph[2];
+    a[0].s2 = pa[0].s2 = 0.3; // a state carried over from an earlier block
+    h[1].s1 = ph[1].s1 = -0.2;
     std::vector<double> out0(n), out1(n), mid0(n), mid1(n), ref0(n), ref1(n);
-    runBiquadSeriesPair(in0.data(), in1.data(), low, high, out0.data(), out1.data(), a, h, n);
-    runBiquadPairConstant(in0.data(), in1.data(), low, mid0.data(), mid1.data(), pa[0], pa[1], n);
-    runBiquadPairConstant(mid1.data(), mid0.data(), high, ref1.data(), ref0.data(), ph[1], ph[0], n);
+    runSvfSeriesPair(in0.data(), in1.data(), low, high, out0.data(), out1.data(), a, h, n);
+    runSvfPairConstant(in0.data(), in1.data(), low, mid0.data(), mid1.data(), pa[0], pa[1], n);
+    runSvfPairConstant(mid1.data(), mid0.data(), high, ref1.data(), ref0.data(), ph[1], ph[0], n);
     expectSame(out0.data(), ref0.data(), n, "channel 0");
     expectSame(out1.data(), ref1.data(), n, "channel 1");
     for (int i = 0; i < 2; ++i) {
@@ -213,9 +218,9 @@ TEST(OptimisedPaths, SeriesPairMatchesTheSectionsOneAfterTheOther)
     }
     // One scratch buffer for both outputs keeps channel 0, as the two-pass form does.
     std::vector<double> shared(n);
-    runBiquadSeriesPair(in0.data(), in1.data(), low, high, shared.data(), shared.data(), a, h, n);
-    runBiquadPairConstant(in0.data(), in1.data(), low, mid0.data(), mid1.data(), pa[0], pa[1], n);
-    runBiquadPairConstant(mid1.data(), mid0.data(), high, ref1.data(), ref0.data(), ph[1], ph[0], n);
+    runSvfSeriesPair(in0.data(), in1.data(), low, high, shared.data(), shared.data(), a, h, n);
+    runSvfPairConstant(in0.data(), in1.data(), low, mid0.data(), mid1.data(), pa[0], pa[1], n);
+    runSvfPairConstant(mid1.data(), mid0.data(), high, ref1.data(), ref0.data(), ph[1], ph[0], n);
     expectSame(shared.data(), ref0.data(), n, "shared output");
 }
 
