@@ -8,8 +8,8 @@ namespace patchrt {
 
 // Highest cutoff a section is computed at, as a fraction of the sample rate. At exactly half the
 // sample rate the prewarped cutoff tan(pi f / sr) is infinite (and the equivalent biquad has a
-// double pole on the unit circle), so cutoffs stop a little below it. At 44.1 kHz and above the full 21500 Hz sweep lies
-// below this limit and is computed unchanged.
+// double pole on the unit circle), so cutoffs stop a little below it. At 44.1 kHz and above the
+// full 21500 Hz sweep lies below this limit and is computed unchanged.
 constexpr double kMaxCutoffRatio = 0.49;
 
 // One section of a filter: examines its cutoff and Q once per update interval and recomputes its
