@@ -2,6 +2,7 @@
 
 #include "processor/adapter/patch_audio_processor.h"
 #include "processor/kits/kit_manager.h"
+#include "processor/parameters/parameter_tree_catch_up.h"
 #include "processor/parameters/quantize_switches.h"
 #include "processor/presets/preset_ui_controller.h"
 #include "processor/settings/plugin_settings.h"
@@ -10,9 +11,9 @@
 
 // The plug-in instance the framework's wrappers create: the host adapter plus the 62 host
 // parameters (the patch's 54 in patch order, then the eight quantize switches, which it turns into
-// "Quantize" choices) with their undo manager, the preset-controller role, the kit library with its loading thread and a share of the
-// settings store. Constructed and
-// destroyed on the host's creating thread (the message thread as a rule); processBlock runs on
+// "Quantize" choices) with their undo manager and a tree that catches up with them, the
+// preset-controller role, the kit library with its loading thread and a share of the settings
+// store. Constructed and destroyed on the host's creating thread (the message thread as a rule); processBlock runs on
 // the audio thread and touches only the host-playing flag of its own (when the host renders
 // offline it first waits, bounded, for a requested kit to reach the engine); parameterChanged
 // runs on whichever thread changed a parameter and neither locks nor allocates.
@@ -53,6 +54,7 @@ public:
     KitManager& getKitManager() noexcept { return kitManager; }
     PluginSettings& getSettings() noexcept { return *settings; }
     QuantizeSwitches& getQuantizeSwitches() noexcept { return quantizeSwitches; }
+    ParameterTreeCatchUp& getParameterTreeCatchUp() noexcept { return treeCatchUp; }
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(patchrt::CoreObject& core);
@@ -68,6 +70,7 @@ private:
     std::atomic<bool> hostPlaying{false};
     juce::SharedResourcePointer<PluginSettings> settings;
     QuantizeSwitches quantizeSwitches{parameters};
+    ParameterTreeCatchUp treeCatchUp{parameters};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomAudioProcessor)
 };

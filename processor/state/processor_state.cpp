@@ -4,6 +4,8 @@
 #include "processor/constants/ids.h"
 #include "processor/state/decimal_number.h"
 
+#include <vector>
+
 namespace {
 // The parameter tree connects a parameter to every child of the root that names it by "id",
 // whatever the child's type, and the last such child sets the value; so every one of them is held
@@ -13,17 +15,30 @@ bool isParameterEntry(const juce::ValueTree& child)
     return child.hasProperty(Ids::id);
 }
 
-bool namesEntry(const juce::ValueTree& tree, const juce::String& id)
+// The entry the tree takes a parameter's value from: the last one naming it.
+juce::ValueTree lastEntryNaming(const juce::ValueTree& tree, const juce::String& id)
 {
+    juce::ValueTree last;
     for (const auto& child : tree)
         if (isParameterEntry(child) && child[Ids::id].toString() == id)
-            return true;
-    return false;
+            last = child;
+    return last;
 }
 
 float currentValue(juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
 {
-    return parameters.getRawParameterValue(id)->load();
+    return plainValueOf(*parameters.getParameter(id));
+}
+
+// Every parameter of the tree once, in the processor's order.
+template <typename Visit>
+void forEachTreeParameter(juce::AudioProcessorValueTreeState& parameters, Visit&& visit)
+{
+    for (auto* p : parameters.processor.getParameters()) {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
+        if (ranged != nullptr && parameters.getParameter(ranged->paramID) == ranged)
+            visit(*ranged);
+    }
 }
 
 // Brings every value the state sets into its parameter's range; false when one is not a number
@@ -49,6 +64,11 @@ bool constrainValues(juce::AudioProcessorValueTreeState& parameters, juce::Value
     return true;
 }
 } // namespace
+
+float plainValueOf(const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1(parameter.getValue());
+}
 
 bool isPerformanceParameter(const juce::String& parameterID)
 {
@@ -81,6 +101,18 @@ juce::ValueTree captureProcessorState(juce::AudioProcessorValueTreeState& parame
     for (int i = copy.getNumChildren(); --i >= 0;)
         if (isPerformanceParameter(copy.getChild(i)[Ids::id].toString()))
             copy.removeChild(i, nullptr);
+
+    // The tree's copy of a value comes from the listener call after each set and can be older
+    // than what plays (a switch's choice not yet told, a report no listener heard). The value goes
+    // into the last entry naming the parameter, the one the tree reads back. A value the tree
+    // holds as a float equal to the parameter's stays as it is, so that a number a state gave
+    // comes back with the same digits.
+    forEachTreeParameter(parameters, [&](juce::RangedAudioParameter& parameter) {
+        auto last = lastEntryNaming(copy, parameter.paramID);
+        const auto held = plainValueOf(parameter);
+        if (last.isValid() && (!last.hasProperty(Ids::value) || (float)(double)last[Ids::value] != held))
+            last.setProperty(Ids::value, held, nullptr);
+    });
     return copy;
 }
 
@@ -119,35 +151,42 @@ bool applyProcessorState(juce::AudioProcessorValueTreeState& parameters, juce::U
     // The value a parameter takes comes from the last entry naming it. When that entry is not a
     // "PARAM", the parameter would stay tied to it and later captures would store the parameter
     // under that other name; a "PARAM" with the same content placed after it keeps the format.
-    for (auto* p : parameters.processor.getParameters()) {
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
-        if (ranged == nullptr || parameters.getParameter(ranged->paramID) != ranged)
-            continue;
-        juce::ValueTree last;
-        for (const auto& child : copy)
-            if (isParameterEntry(child) && child[Ids::id].toString() == ranged->paramID)
-                last = child;
-        if (!last.isValid() || last.hasType(Ids::PARAM))
-            continue;
-        juce::ValueTree entry(Ids::PARAM, {{Ids::id, ranged->paramID}});
+    std::vector<juce::RangedAudioParameter*> named;
+    forEachTreeParameter(parameters, [&](juce::RangedAudioParameter& parameter) {
+        const auto last = lastEntryNaming(copy, parameter.paramID);
+        if (!last.isValid())
+            return;
+        if (!isPerformanceParameter(parameter.paramID))
+            named.push_back(&parameter);
+        if (last.hasType(Ids::PARAM))
+            return;
+        juce::ValueTree entry(Ids::PARAM, {{Ids::id, parameter.paramID}});
         if (last.hasProperty(Ids::value))
             entry.setProperty(Ids::value, last[Ids::value], nullptr);
         copy.appendChild(entry, nullptr);
-    }
+    });
 
     // The tree would give a parameter it does not name its default; a state that leaves a
     // parameter out means to leave it alone.
-    for (auto* p : parameters.processor.getParameters()) {
-        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
-        if (ranged == nullptr || parameters.getParameter(ranged->paramID) != ranged ||
-            namesEntry(copy, ranged->paramID))
-            continue;
-        copy.appendChild(juce::ValueTree(Ids::PARAM, {{Ids::id, ranged->paramID},
-                                                      {Ids::value, currentValue(parameters, ranged->paramID)}}),
-                         nullptr);
-    }
+    forEachTreeParameter(parameters, [&](juce::RangedAudioParameter& parameter) {
+        if (!lastEntryNaming(copy, parameter.paramID).isValid())
+            copy.appendChild(
+                juce::ValueTree(Ids::PARAM, {{Ids::id, parameter.paramID}, {Ids::value, plainValueOf(parameter)}}),
+                nullptr);
+    });
 
     parameters.replaceState(copy);
+    // The tree sets a parameter only where the state's value differs from the tree's own copy,
+    // which may lag behind what the parameter holds; a parameter left holding another value than
+    // the one its state entry gave the tree is set to it here.
+    for (auto* parameter : named) {
+        const auto tree = parameters.getRawParameterValue(parameter->paramID)->load();
+        const auto last = lastEntryNaming(copy, parameter->paramID);
+        const auto given = last.hasProperty(Ids::value) ? (float)(double)last[Ids::value]
+                                                        : parameter->convertFrom0to1(parameter->getDefaultValue());
+        if (tree == given && plainValueOf(*parameter) != tree)
+            parameter->setValueNotifyingHost(parameter->convertTo0to1(tree));
+    }
     undoManager.clearUndoHistory();
     return true;
 }

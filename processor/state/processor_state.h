@@ -13,7 +13,9 @@
 using KitRequest = std::function<bool(const juce::String& provider, const juce::String& kitName)>;
 
 // A copy of the parameter tree with the performance controls ("Fader", "Looper Enable",
-// "Looper Bars") left out, naming the kit that is loaded by its provider and file.
+// "Looper Bars") left out, naming the kit that is loaded by its provider and file. Each value is
+// the one its parameter holds (what the host reads back and the engine plays, or will once what is
+// queued reaches it), not the tree's own copy, which can lag behind it.
 juce::ValueTree captureProcessorState(juce::AudioProcessorValueTreeState& parameters, const juce::String& kitProvider,
                                       const juce::File& kitFile);
 // The same, naming the kit by its kit name (its file's name without folder and extension).
@@ -22,11 +24,15 @@ juce::ValueTree captureProcessorState(juce::AudioProcessorValueTreeState& parame
 
 // Applies a captured state: asks for its kit, sets every parameter it names, keeps every
 // parameter it does not name and the performance controls at their current values, and clears
-// the undo history. A state that cannot be trusted (invalid, or a parameter value that is not a
+// the undo history. Current values are those the parameters hold, so a state sets what it names
+// even while the tree's copy lags behind. A state that cannot be trusted (invalid, or a parameter value that is not a
 // number) changes nothing at all; an out-of-range value is constrained to its parameter's range.
 // Returns whether the state was applied.
 bool applyProcessorState(juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManager,
                          const juce::ValueTree& state, const KitRequest& requestKit);
+
+// The plain value a parameter holds, as the parameter tree would keep it.
+float plainValueOf(const juce::RangedAudioParameter& parameter);
 
 // Whether a parameter is one of the performance controls (`Ids::performanceParameters`).
 bool isPerformanceParameter(const juce::String& parameterID);

@@ -2,6 +2,7 @@
 #include "processor/parameters/patch_float_parameter.h"
 #include "processor/plugin/custom_audio_processor.h"
 #include "processor/state/state_blob.h"
+#include "tests/plugin/support/host_sets.h"
 #include "tests/plugin/support/message_loop.h"
 #include "tests/plugin/support/plain_processor.h"
 #include "tests/plugin/support/temporary_data_folders.h"
@@ -15,6 +16,8 @@
 
 // The eight quantize switches choose "Quantize" with no editor open, whoever turns them on.
 namespace {
+using tromvelix::test::hostSets;
+
 // Hears the host notifications of "Quantize" and the thread each came on.
 struct QuantizeNotifications : juce::AudioProcessorListener {
     explicit QuantizeNotifications(int index) : quantizeIndex(index) {}
@@ -30,16 +33,6 @@ struct QuantizeNotifications : juce::AudioProcessorListener {
     int quantizeIndex;
     std::atomic<int> count{0}, offMessageThread{0};
 };
-
-// As both plug-in wrappers pass on a host's set, on the thread the host sets from: nothing at all
-// when the parameter reads that value already.
-void hostSets(juce::AudioProcessorParameter& parameter, float value)
-{
-    if (parameter.getValue() == value)
-        return;
-    parameter.setValue(value);
-    parameter.sendValueChangedMessageToListeners(value);
-}
 
 class QuantizeSwitchesTest : public ::testing::Test {
 protected:
@@ -199,6 +192,33 @@ TEST_F(QuantizeSwitchesThreads, TheLaterOfASwitchTurnedOnAndAQuantizeSetDecides)
         tromvelix::test::dispatchMessagesUntil([] { return false; }, 100);
         EXPECT_EQ(quantizeEverywhere(), everywhere(c.after));
     }
+}
+
+// Automation turns a switch on on the audio thread and the host saves at once, before the message
+// thread has told anyone of the choice. The engine plays the choice, so the saved state names it
+// beside the switch, and the project reopens playing it.
+TEST_F(QuantizeSwitchesThreads, AStateSavedBeforeTheChoiceIsToldNamesItAndReopensPlayingIt)
+{
+    ASSERT_EQ(quantizeEverywhere(), everywhere(3.0));
+    std::thread audio([&] { hostSets(parameter("Quant_32nt"), 1.0f); });
+    audio.join();
+    ASSERT_EQ(quantize(), 6.0);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    const auto state = stateFromBlob(saved);
+    EXPECT_EQ((double)state.getChildWithProperty("id", "Quantize")["value"], 6.0);
+    EXPECT_EQ((double)state.getChildWithProperty("id", "Quant_32nt")["value"], 1.0);
+
+    CustomAudioProcessor reopened{patcherDescription};
+    reopened.prepareToPlay(48000.0, 512);
+    reopened.setStateInformation(saved.getData(), (int)saved.getSize());
+    juce::AudioBuffer<float> audioBlock(2, 512);
+    juce::MidiBuffer midi;
+    reopened.processBlock(audioBlock, midi);
+    EXPECT_EQ(reopened.getCoreObject().getEngine().getParameterValue(quantizeParameter().getPatchIndex()), 6.0);
+
+    EXPECT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return quantizeEverywhere() == everywhere(6.0); }));
 }
 
 // A state restored after such a switch and before the message thread came round is the newer
