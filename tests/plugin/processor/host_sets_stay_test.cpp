@@ -199,7 +199,8 @@ TEST(HostSetsStayThreads, AHostSetLandingWhileTheDrainKeepsAnOlderReportLosesNot
 // timers, all at once and in an order each seed shuffles differently. In every other seed the
 // drain dawdles between its check of a report and the keeping of its value, as a preempted message
 // thread would: until the host has taken its next step, 1 ms at most. When they stop, the host's
-// last value is what the engine plays, what the host reads back and what a saved state holds.
+// last value is what the engine plays, what the host reads back, what the tree holds and what a
+// saved state holds.
 TEST(HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
 {
     HostSetsRig rig;
@@ -266,8 +267,14 @@ TEST(HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
             rig.processor.drainPatchEvents();
         }
         tromvelix::test::dispatchPendingMessages();
+        // The two looks the tree's catch-up timer would take by now.
+        rig.processor.getParameterTreeCatchUp().look();
+        rig.processor.getParameterTreeCatchUp().look();
 
         const auto captured = rig.processor.captureState();
+        const auto treeValue = [&](const char* id) {
+            return (double)rig.processor.getValueTreeState().getRawParameterValue(id)->load();
+        };
         const auto capturedValue = [&](const char* id) {
             return (double)captured.getChildWithProperty("id", id)["value"];
         };
@@ -276,12 +283,14 @@ TEST(HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
             EXPECT_EQ(rig.parameter("Base Note").getValue(), rig.normalised("Base Note", lastBaseNote))
                 << "seed " << seed;
             EXPECT_EQ(capturedValue("Base Note"), lastBaseNote) << "seed " << seed;
+            EXPECT_EQ(treeValue("Base Note"), lastBaseNote) << "seed " << seed;
         }
         if (lastQuantize >= 0) {
             EXPECT_EQ(rig.engineValue("Quantize"), lastQuantize) << "seed " << seed;
             EXPECT_EQ(rig.parameter("Quantize").getValue(), rig.normalised("Quantize", lastQuantize))
                 << "seed " << seed;
             EXPECT_EQ(capturedValue("Quantize"), lastQuantize) << "seed " << seed;
+            EXPECT_EQ(treeValue("Quantize"), lastQuantize) << "seed " << seed;
         }
         if (HasFailure())
             return;
