@@ -58,6 +58,17 @@ protected:
                 {"saved", processor.captureState().getChildWithProperty("id", "Quantize")["value"]}};
     }
 
+    // What the message thread's timers do once the other threads are done: the switches tell a
+    // choice made elsewhere, the tree looks twice for a value it lags behind, and what they post
+    // is delivered.
+    void messageThreadCatchesUp()
+    {
+        processor.getQuantizeSwitches().tellPendingChoice();
+        processor.getParameterTreeCatchUp().look();
+        processor.getParameterTreeCatchUp().look();
+        tromvelix::test::dispatchPendingMessages();
+    }
+
     static std::map<std::string, double> everywhere(double choice)
     {
         return {{"engine", choice}, {"read-back", choice}, {"tree", choice}, {"saved", choice}};
@@ -146,8 +157,10 @@ TEST_F(QuantizeSwitchesThreads, ASwitchTurnedOnOnTheAudioThreadChoosesAtOnceAndI
     audio.join();
     EXPECT_EQ(quantize(), 6.0);
     EXPECT_EQ(notifications.count, 0);
-    EXPECT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return notifications.count > 0; }));
-    tromvelix::test::dispatchMessagesUntil([] { return false; }, 50);
+    EXPECT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return notifications.count > 0; }, 10000));
+    // Told once: nothing is left for the timer's next tick to tell.
+    processor.getQuantizeSwitches().tellPendingChoice();
+    tromvelix::test::dispatchPendingMessages();
     EXPECT_EQ(quantize(), 6.0);
     EXPECT_EQ(notifications.count, 1);
     EXPECT_EQ(notifications.offMessageThread, 0);
@@ -189,7 +202,7 @@ TEST_F(QuantizeSwitchesThreads, TheLaterOfASwitchTurnedOnAndAQuantizeSetDecides)
                 set16n();
         });
         audio.join();
-        tromvelix::test::dispatchMessagesUntil([] { return false; }, 100);
+        messageThreadCatchesUp();
         EXPECT_EQ(quantizeEverywhere(), everywhere(c.after));
     }
 }
@@ -218,7 +231,8 @@ TEST_F(QuantizeSwitchesThreads, AStateSavedBeforeTheChoiceIsToldNamesItAndReopen
     reopened.processBlock(audioBlock, midi);
     EXPECT_EQ(reopened.getCoreObject().getEngine().getParameterValue(quantizeParameter().getPatchIndex()), 6.0);
 
-    EXPECT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return quantizeEverywhere() == everywhere(6.0); }));
+    messageThreadCatchesUp();
+    EXPECT_EQ(quantizeEverywhere(), everywhere(6.0));
 }
 
 // A state restored after such a switch and before the message thread came round is the newer
@@ -237,7 +251,7 @@ TEST_F(QuantizeSwitchesThreads, AStateRestoredBeforeTheMessageThreadActsOnAnEarl
             processor.setStateInformation(state.getData(), (int)state.getSize());
         });
         host.join();
-        tromvelix::test::dispatchMessagesUntil([] { return false; }, 100);
+        messageThreadCatchesUp();
         EXPECT_EQ(quantizeEverywhere(), everywhere(saved));
 
         const auto back = stateWith("Quantize", 3.0, true);

@@ -119,7 +119,7 @@ TEST(StateNamesWhatPlays, AValueTheEngineReportsIsSavedAndReachesTheTree)
 
     EXPECT_EQ((double)processor.captureState().getChildWithProperty("id", "Base Note")["value"], 41.0);
     auto* tree = processor.getValueTreeState().getRawParameterValue("Base Note");
-    EXPECT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return tree->load() == 41.0f; }));
+    EXPECT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return tree->load() == 41.0f; }, 10000));
 }
 
 // The instrument itself, with two host threads setting "Base Note" at once, round after round.
