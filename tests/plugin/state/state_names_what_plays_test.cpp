@@ -7,6 +7,7 @@
 #include "tests/plugin/support/message_loop.h"
 #include "tests/plugin/state/small_parameter_processor.h"
 #include "tests/plugin/support/temporary_data_folders.h"
+#include "tests/support/sanitizer_build.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,13 @@ TEST(StateNamesWhatPlaysThreads, TwoHostThreadsSettingOneParameterAtOnceEndWithO
             {"saved", processor.captureState().getChildWithProperty("id", "Base Note")["value"]}};
     };
 
+    // A few rounds in a thousand leave the tree behind here when nothing catches it up;
+    // ThreadSanitizer runs each block many times slower.
+#if TROMVELIX_THREAD_SANITIZER
+    constexpr int rounds = 500;
+#else
     constexpr int rounds = 5000;
+#endif
     std::atomic<int> round{0};
     std::atomic<int> finished{0};
     const auto setter = [&](int offset) {
