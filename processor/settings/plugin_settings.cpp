@@ -1,5 +1,6 @@
 #include "processor/settings/plugin_settings.h"
 
+#include "platform/file_replacement.h"
 #include "platform/read_only_file.h"
 #include "processor/data_folders.h"
 #include "processor/state/decimal_number.h"
@@ -109,16 +110,16 @@ bool PluginSettings::takeInTheFile(const juce::File& file)
         if (!copyRegularFile(file, getUnreadableCopyFile(file)))
             return false;
         break;
-    case TreeFileFinding::unopened:
-        // A FIFO or a device in its place holds nothing to keep, and opening it to copy it
-        // would wait.
-        if (!ReadOnlyFile::namesSpecialFile(file)) {
-            juce::Logger::writeToLog("Settings not saved: " + file.getFullPathName() +
-                                     " could not be read, at load or now, and is left as it is; this "
-                                     "session's changes to the settings are kept in memory only");
-            return false;
-        }
-        break;
+    case TreeFileFinding::unopened: {
+        // A FIFO, a device or a folder in its place (or at the end of its links) is no settings
+        // file and nothing a save may replace: the log says what it is, so the user can clear it.
+        auto why = replacementRefusal(file);
+        if (why.isEmpty())
+            why = file.getFullPathName() + " could not be read, at load or now, and is left as it is";
+        juce::Logger::writeToLog("Settings not saved: " + why +
+                                 "; this session's changes to the settings are kept in memory only");
+        return false;
+    }
     case TreeFileFinding::missing:
         break;
     }

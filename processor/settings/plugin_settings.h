@@ -26,8 +26,8 @@ public:
     //   the store takes them;
     // - it is damaged: it is copied beside it (see getUnreadableCopyFile) so the user can recover
     //   it; when that copy cannot be made, nothing is written;
-    // - it still cannot be read: nothing is written and the log says why (a FIFO or a device in
-    //   its place holds nothing to keep and is written over).
+    // - it still cannot be read, or is no regular file at all (a FIFO, a device or a folder in its
+    //   place or at the end of its links): nothing is written and the log says why.
     // Returns whether the file was written.
     bool save();
 

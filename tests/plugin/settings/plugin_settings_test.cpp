@@ -32,14 +32,6 @@ protected:
     juce::File settingsFile;
 };
 
-// Every line the framework's logger receives while it lives.
-struct LogLines : juce::Logger {
-    LogLines() { juce::Logger::setCurrentLogger(this); }
-    ~LogLines() override { juce::Logger::setCurrentLogger(nullptr); }
-    void logMessage(const juce::String& message) override { lines.add(message); }
-    juce::StringArray lines;
-};
-
 const char* const usersSettings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS theme=\"1\" "
                                   "windowWidth=\"624\" windowHeight=\"864\" midiNotes=\"36 37\"/>\r\n";
 
@@ -223,6 +215,32 @@ TEST_F(PluginSettingsTest, FileStillUnreadableAtSaveIsLeftInPlaceAndTheLogSaysWh
     ASSERT_FALSE(log.lines.isEmpty());
     EXPECT_TRUE(log.lines[0].contains(settingsFile.getFullPathName())) << log.lines[0];
     EXPECT_TRUE(log.lines[0].contains("could not be read")) << log.lines[0];
+}
+
+TEST_F(PluginSettingsTest, NothingIsWrittenOverSomethingNotARegularFileAndTheLogSaysWhatItIs)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "devices and FIFOs as POSIX systems have them";
+#else
+    int number = 0;
+    for (const auto& c : thingsInTheWay()) {
+        SCOPED_TRACE(c.what);
+        const auto node =
+            placeInTheWay(c, settingsFile, root.getChildFile("synced" + juce::String(++number) + "/node"));
+        if (node == juce::File())
+            continue;
+
+        LogLines log;
+        auto settings = std::make_unique<SettingsShare>();
+        (*settings)->getTree().setProperty("theme", true, nullptr);
+        EXPECT_FALSE((*settings)->save());
+        settings.reset();
+        expectLeftAsItWas(c, settingsFile, node, log);
+
+        ASSERT_TRUE(settingsFile.getParentDirectory().deleteRecursively());
+    }
+    skipWhatWasNotMade();
+#endif
 }
 
 TEST_F(PluginSettingsTest, SettingsDeletedWhileRunningAreWrittenAgainOnRelease)
