@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,11 @@ const char* describe(Kind kind)
 // How many names are tried before giving up: a clash means another writer holds that name, and
 // a fresh random name practically never clashes twice.
 constexpr int attemptsAtAName = 64;
+
+// How many names a file moved aside tries; each taken one is a file the user has not cleared yet.
+constexpr int namesAside = 1000;
+
+enum class Move { moved, nameTaken, failed };
 
 juce::String randomReplacementName()
 {
@@ -117,6 +123,14 @@ bool renameOver(const juce::String& temporary, const juce::String& target)
 {
     return MoveFileExW(temporary.toWideCharPointer(), target.toWideCharPointer(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+Move renameWithoutReplacing(const juce::String& from, const juce::String& to)
+{
+    if (MoveFileExW(from.toWideCharPointer(), to.toWideCharPointer(), MOVEFILE_WRITE_THROUGH) != 0)
+        return Move::moved;
+    const auto error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Move::nameTaken : Move::failed;
 }
 
 void removeTemporary(const juce::String& temporary)
@@ -256,6 +270,27 @@ bool renameOver(const juce::String& temporary, const juce::String& target)
     return ::rename(temporary.toRawUTF8(), target.toRawUTF8()) == 0;
 }
 
+Move renameWithoutReplacing(const juce::String& from, const juce::String& to)
+{
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
+        return Move::moved;
+    if (errno == EEXIST)
+        return Move::nameTaken;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Move::failed;
+#endif
+    // Where the flag is refused (some file systems, older kernels), a second name made with
+    // link(), which never replaces anything either, then the first one removed.
+    if (::link(from.toRawUTF8(), to.toRawUTF8()) != 0)
+        return errno == EEXIST ? Move::nameTaken : Move::failed;
+    if (::unlink(from.toRawUTF8()) != 0) {
+        ::unlink(to.toRawUTF8());
+        return Move::failed;
+    }
+    return Move::moved;
+}
+
 void removeTemporary(const juce::String& temporary)
 {
     ::unlink(temporary.toRawUTF8());
@@ -342,6 +377,26 @@ bool replaceFileContent(const juce::File& target, const void* data, size_t size)
         }
         syncFolder(folder);
         return true;
+    }
+    return false;
+}
+
+bool moveFileAsideWithoutReplacing(const juce::File& file, const std::function<juce::String(int)>& nameNumbered)
+{
+    juce::String path;
+    if (file == juce::File() || !finalTarget(file.getFullPathName(), path) || kindAt(path) != Kind::regularFile)
+        return false;
+    const auto folder = folderOf(path);
+    for (int number = 1; number <= namesAside; ++number) {
+        switch (renameWithoutReplacing(path, folder + nameNumbered(number))) {
+        case Move::moved:
+            syncFolder(folder);
+            return true;
+        case Move::nameTaken:
+            continue;
+        case Move::failed:
+            return false;
+        }
     }
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // Replaces a file's whole content so that anyone reading it, even another process saving it at
 // the same moment, finds either the old file or the new one, never a mix or an empty file.
 //
@@ -36,3 +38,11 @@ bool replaceFileContent(const juce::File& target, const void* data, size_t size)
 // regular file", or through links "<path> leads by symbolic links to <end>, which is ...". Empty
 // when a save may go ahead (which does not promise that it will succeed).
 juce::String replacementRefusal(const juce::File& target);
+
+// Moves the regular file that `file` names out of the way, under the first of `nameNumbered(1)`,
+// `nameNumbered(2)`, ... that nothing in its folder holds: one rename, so the cost does not grow
+// with the file, and never over a file of that name, not even one another process makes at the
+// same moment. Where `file` is a symbolic link, the file at the end of its chain of links moves,
+// within its own folder, and the links stay as they are. Returns false, with nothing moved, when
+// that is no regular file, no name is free or the rename fails.
+bool moveFileAsideWithoutReplacing(const juce::File& file, const std::function<juce::String(int)>& nameNumbered);
