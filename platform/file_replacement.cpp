@@ -12,15 +12,47 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
+// What a path names, the path itself and not where a link there leads, as far as a save cares.
+enum class Kind { nothing, regularFile, folder, characterDevice, blockDevice, fifo, socket, symbolicLink, other };
+
+const char* describe(Kind kind)
+{
+    switch (kind) {
+    case Kind::folder:
+        return "a folder";
+    case Kind::characterDevice:
+        return "a character device";
+    case Kind::blockDevice:
+        return "a block device";
+    case Kind::fifo:
+        return "a FIFO";
+    case Kind::socket:
+        return "a socket";
+    case Kind::symbolicLink:
+        return "a symbolic link";
+    case Kind::nothing:
+    case Kind::regularFile:
+    case Kind::other:
+        break;
+    }
+    return "something else";
+}
+
 // How many names are tried before giving up: a clash means another writer holds that name, and
 // a fresh random name practically never clashes twice.
 constexpr int attemptsAtAName = 64;
+
+// How many names a file moved aside tries; each taken one is a file the user has not cleared yet.
+constexpr int namesAside = 1000;
+
+enum class Move { moved, nameTaken, failed };
 
 juce::String randomReplacementName()
 {
@@ -55,6 +87,17 @@ bool finalTarget(const juce::String& path, juce::String& target)
     return true;
 }
 
+// A path in a Windows folder names a file, a folder or nothing; devices and pipes live in
+// namespaces of their own that no path of the plug-in's data folders reaches. Anything that cannot
+// be looked at counts as nothing: the save then fails on its own.
+Kind kindAt(const juce::String& path)
+{
+    const auto attributes = GetFileAttributesW(path.toWideCharPointer());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Kind::nothing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::folder : Kind::regularFile;
+}
+
 KeptAccess accessOf(const juce::String&)
 {
     return {};
@@ -80,6 +123,14 @@ bool renameOver(const juce::String& temporary, const juce::String& target)
 {
     return MoveFileExW(temporary.toWideCharPointer(), target.toWideCharPointer(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+Move renameWithoutReplacing(const juce::String& from, const juce::String& to)
+{
+    if (MoveFileExW(from.toWideCharPointer(), to.toWideCharPointer(), MOVEFILE_WRITE_THROUGH) != 0)
+        return Move::moved;
+    const auto error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Move::nameTaken : Move::failed;
 }
 
 void removeTemporary(const juce::String& temporary)
@@ -141,6 +192,32 @@ bool finalTarget(const juce::String& path, juce::String& target)
     return false;
 }
 
+// Anything that cannot be looked at counts as nothing: the save then fails on its own.
+Kind kindAt(const juce::String& path)
+{
+    struct stat status {};
+    if (::lstat(path.toRawUTF8(), &status) != 0)
+        return Kind::nothing;
+    switch (status.st_mode & S_IFMT) {
+    case S_IFREG:
+        return Kind::regularFile;
+    case S_IFDIR:
+        return Kind::folder;
+    case S_IFCHR:
+        return Kind::characterDevice;
+    case S_IFBLK:
+        return Kind::blockDevice;
+    case S_IFIFO:
+        return Kind::fifo;
+    case S_IFSOCK:
+        return Kind::socket;
+    case S_IFLNK:
+        return Kind::symbolicLink;
+    default:
+        return Kind::other;
+    }
+}
+
 // What a replacement takes over from the regular file it replaces, so that a file the user made
 // private stays private.
 struct KeptAccess {
@@ -193,6 +270,27 @@ bool renameOver(const juce::String& temporary, const juce::String& target)
     return ::rename(temporary.toRawUTF8(), target.toRawUTF8()) == 0;
 }
 
+Move renameWithoutReplacing(const juce::String& from, const juce::String& to)
+{
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
+        return Move::moved;
+    if (errno == EEXIST)
+        return Move::nameTaken;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Move::failed;
+#endif
+    // Where the flag is refused (some file systems, older kernels), a second name made with
+    // link(), which never replaces anything either, then the first one removed.
+    if (::link(from.toRawUTF8(), to.toRawUTF8()) != 0)
+        return errno == EEXIST ? Move::nameTaken : Move::failed;
+    if (::unlink(from.toRawUTF8()) != 0) {
+        ::unlink(to.toRawUTF8());
+        return Move::failed;
+    }
+    return Move::moved;
+}
+
 void removeTemporary(const juce::String& temporary)
 {
     ::unlink(temporary.toRawUTF8());
@@ -209,18 +307,56 @@ void syncFolder(const juce::String& folder)
     ::close(handle);
 }
 #endif
+
+juce::String folderOf(const juce::String& path)
+{
+    return path.substring(0, path.lastIndexOfChar(juce::File::getSeparatorChar()) + 1);
+}
+
+// Why a save to `named`, whose chain of links ends at `end`, must leave it alone; empty when the
+// end is a regular file or nothing.
+juce::String refusalAt(const juce::String& named, const juce::String& end)
+{
+    const auto kind = kindAt(end);
+    if (kind == Kind::nothing || kind == Kind::regularFile)
+        return {};
+    const auto what = juce::String(describe(kind)) + ", not a regular file";
+    if (end == named)
+        return named + " is " + what;
+    return named + " leads by symbolic links to " + end + ", which is " + what;
+}
+
+// Checked before anything is written and again right before the rename, so that a device, a FIFO
+// or a folder put at the end meanwhile is not replaced either.
+bool refusedAt(const juce::String& named, const juce::String& end)
+{
+    const auto refusal = refusalAt(named, end);
+    if (refusal.isEmpty())
+        return false;
+    juce::Logger::writeToLog("Not saved: " + refusal);
+    return true;
+}
 } // namespace
+
+juce::String replacementRefusal(const juce::File& target)
+{
+    juce::String end;
+    if (target == juce::File() || !finalTarget(target.getFullPathName(), end))
+        return {};
+    return refusalAt(target.getFullPathName(), end);
+}
 
 bool replaceFileContent(const juce::File& target, const void* data, size_t size)
 {
-    if (target == juce::File() || target.isDirectory() || (data == nullptr && size > 0))
+    if (target == juce::File() || (data == nullptr && size > 0))
         return false;
 
     // Paths stay text from here on: the framework's File would tidy a link's ".." away.
+    const auto named = target.getFullPathName();
     juce::String path;
-    if (!finalTarget(target.getFullPathName(), path))
+    if (!finalTarget(named, path) || refusedAt(named, path))
         return false;
-    const auto folder = path.substring(0, path.lastIndexOfChar(juce::File::getSeparatorChar()) + 1);
+    const auto folder = folderOf(path);
     const auto access = accessOf(path);
 
     const auto* bytes = static_cast<const char*>(data);
@@ -235,12 +371,32 @@ bool replaceFileContent(const juce::File& target, const void* data, size_t size)
                 removeTemporary(temporary);
             return false;
         }
-        if (!renameOver(temporary, path)) {
+        if (refusedAt(named, path) || !renameOver(temporary, path)) {
             removeTemporary(temporary);
             return false;
         }
         syncFolder(folder);
         return true;
+    }
+    return false;
+}
+
+bool moveFileAsideWithoutReplacing(const juce::File& file, const std::function<juce::String(int)>& nameNumbered)
+{
+    juce::String path;
+    if (file == juce::File() || !finalTarget(file.getFullPathName(), path) || kindAt(path) != Kind::regularFile)
+        return false;
+    const auto folder = folderOf(path);
+    for (int number = 1; number <= namesAside; ++number) {
+        switch (renameWithoutReplacing(path, folder + nameNumbered(number))) {
+        case Move::moved:
+            syncFolder(folder);
+            return true;
+        case Move::nameTaken:
+            continue;
+        case Move::failed:
+            return false;
+        }
     }
     return false;
 }

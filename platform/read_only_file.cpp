@@ -42,13 +42,6 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::openRegular(const juce::File& file)
         new ReadOnlyFile(std::move(handle), static_cast<std::uint64_t>(fileSize.QuadPart)));
 }
 
-bool ReadOnlyFile::namesSpecialFile(const juce::File&)
-{
-    // A path in a Windows folder names a file, a folder or nothing; devices and pipes live in
-    // namespaces of their own that no path of the plug-in's data folders reaches.
-    return false;
-}
-
 std::int64_t ReadOnlyFile::readAt(std::uint64_t position, void* destination, std::size_t count)
 {
     if (position >= size)
@@ -104,13 +97,6 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::openRegular(const juce::File& file)
 
     return std::unique_ptr<ReadOnlyFile>(
         new ReadOnlyFile(std::move(handle), static_cast<std::uint64_t>(status.st_size)));
-}
-
-bool ReadOnlyFile::namesSpecialFile(const juce::File& file)
-{
-    struct stat status {};
-    return ::stat(file.getFullPathName().toRawUTF8(), &status) == 0 && !S_ISREG(status.st_mode) &&
-           !S_ISDIR(status.st_mode);
 }
 
 std::int64_t ReadOnlyFile::readAt(std::uint64_t position, void* destination, std::size_t count)

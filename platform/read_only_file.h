@@ -16,10 +16,6 @@ public:
     // Nothing when the path names no regular file or it cannot be opened.
     static std::unique_ptr<ReadOnlyFile> openRegular(const juce::File& file);
 
-    // Whether the path names something that is neither a regular file nor a folder (a FIFO, a
-    // device, a socket): something that holds no data of its own. Looked at without opening it.
-    static bool namesSpecialFile(const juce::File& file);
-
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;

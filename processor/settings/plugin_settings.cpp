@@ -1,6 +1,6 @@
 #include "processor/settings/plugin_settings.h"
 
-#include "platform/read_only_file.h"
+#include "platform/file_replacement.h"
 #include "processor/data_folders.h"
 #include "processor/state/decimal_number.h"
 #include "processor/state/tree_text.h"
@@ -9,35 +9,6 @@ namespace {
 const juce::Identifier settingsType{"SETTINGS"};
 const juce::Identifier midiNotesKey{"midiNotes"};
 const char* const defaultMidiNotes = "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27";
-
-// Copies a regular file, opened without ever waiting; false, with no copy left, when it is not one
-// or any step fails.
-bool copyRegularFile(const juce::File& source, const juce::File& target)
-{
-    const auto in = ReadOnlyFile::openRegular(source);
-    if (in == nullptr)
-        return false;
-
-    bool copied = false;
-    {
-        juce::FileOutputStream out(target);
-        if (out.openedOk()) {
-            juce::HeapBlock<char> buffer(1 << 16);
-            std::uint64_t position = 0;
-            copied = true;
-            while (copied && position < in->getSize()) {
-                const auto read = in->readAt(position, buffer.get(), 1 << 16);
-                copied = read > 0 && out.write(buffer.get(), static_cast<size_t>(read));
-                position += static_cast<std::uint64_t>(juce::jmax<std::int64_t>(read, 0));
-            }
-            out.flush();
-            copied = copied && out.getStatus().wasOk();
-        }
-    }
-    if (!copied)
-        target.deleteFile();
-    return copied;
-}
 
 // The file's tree completed with the defaults, with every property that `current` changed since
 // `asLoaded` set or removed on top. Holders set properties only; children are the file's.
@@ -106,19 +77,29 @@ bool PluginSettings::takeInTheFile(const juce::File& file)
         break;
     }
     case TreeFileFinding::damaged:
-        if (!copyRegularFile(file, getUnreadableCopyFile(file)))
-            return false;
-        break;
-    case TreeFileFinding::unopened:
-        // A FIFO or a device in its place holds nothing to keep, and opening it to copy it
-        // would wait.
-        if (!ReadOnlyFile::namesSpecialFile(file)) {
+        // Renamed, not copied, so a damaged file of any size costs one rename. Through a link, the
+        // file at the end of the links moves, within its own folder, and the save then makes a
+        // fresh file there: the link stays a link to where the user keeps the settings, the damaged
+        // file lies beside them, and no rename has to cross from there into the link's folder,
+        // which may be on another file system.
+        if (!moveFileAsideWithoutReplacing(file, getUnreadableFileName)) {
             juce::Logger::writeToLog("Settings not saved: " + file.getFullPathName() +
-                                     " could not be read, at load or now, and is left as it is; this "
-                                     "session's changes to the settings are kept in memory only");
+                                     " holds no readable settings and could not be moved aside to keep it, "
+                                     "so it is left as it is; this session's changes to the settings are "
+                                     "kept in memory only");
             return false;
         }
         break;
+    case TreeFileFinding::unopened: {
+        // A FIFO, a device or a folder in its place (or at the end of its links) is no settings
+        // file and nothing a save may replace: the log says what it is, so the user can clear it.
+        auto why = replacementRefusal(file);
+        if (why.isEmpty())
+            why = file.getFullPathName() + " could not be read, at load or now, and is left as it is";
+        juce::Logger::writeToLog("Settings not saved: " + why +
+                                 "; this session's changes to the settings are kept in memory only");
+        return false;
+    }
     case TreeFileFinding::missing:
         break;
     }
@@ -131,12 +112,9 @@ juce::File PluginSettings::getSettingsFile()
     return getUserDataFolder().getChildFile("settings.xml");
 }
 
-juce::File PluginSettings::getUnreadableCopyFile(const juce::File& settingsFile)
+juce::String PluginSettings::getUnreadableFileName(int number)
 {
-    auto copy = settingsFile.getSiblingFile("settings (unreadable).xml");
-    for (int number = 2; copy.exists(); ++number)
-        copy = settingsFile.getSiblingFile("settings (unreadable " + juce::String(number) + ").xml");
-    return copy;
+    return number <= 1 ? "settings (unreadable).xml" : "settings (unreadable " + juce::String(number) + ").xml";
 }
 
 juce::ValueTree PluginSettings::readSettings(const juce::File& file)

@@ -24,18 +24,19 @@ public:
     // it is replaced by values that were never read from it:
     // - it reads now: its values are kept, with the properties changed since the load on top, and
     //   the store takes them;
-    // - it is damaged: it is copied beside it (see getUnreadableCopyFile) so the user can recover
-    //   it; when that copy cannot be made, nothing is written;
-    // - it still cannot be read: nothing is written and the log says why (a FIFO or a device in
-    //   its place holds nothing to keep and is written over).
+    // - it is damaged: it is moved aside, renamed within its folder (see getUnreadableFileName),
+    //   so the user can recover it; through a link, the file the link leads to moves, within its
+    //   own folder, and the link stays; when it cannot be moved, nothing is written;
+    // - it still cannot be read, or is no regular file at all (a FIFO, a device or a folder in its
+    //   place or at the end of its links): nothing is written and the log says why.
     // Returns whether the file was written.
     bool save();
 
     static juce::File getSettingsFile();
 
-    // Where an unreadable settings file is kept before it is written over: the first free name
-    // of "settings (unreadable).xml", "settings (unreadable 2).xml", ... beside it.
-    static juce::File getUnreadableCopyFile(const juce::File& settingsFile);
+    // The names an unreadable settings file is moved aside under, tried in turn from 1 until one
+    // is free: "settings (unreadable).xml", "settings (unreadable 2).xml", ...
+    static juce::String getUnreadableFileName(int number);
 
     // The tree a settings file gives: its content, or the default tree when it is missing or
     // unreadable, with the default "midiNotes" added when it has none.

@@ -290,7 +290,7 @@ TreeFileReading readTreeFileWithFinding(const juce::File& file, TreeTextRules ru
 bool writeTreeFile(const juce::ValueTree& tree, const juce::File& target)
 {
     const auto xml = tree.createXml();
-    if (xml == nullptr || target == juce::File() || target.isDirectory())
+    if (xml == nullptr)
         return false;
 
     juce::MemoryOutputStream text;

@@ -57,5 +57,6 @@ TreeFileReading readTreeFileWithFinding(const juce::File& file, TreeTextRules ru
 // Writes the text form to `target` through a temporary file beside it that then takes its place
 // in one rename (platform/file_replacement.h), so a reader or a second writer at the same moment
 // finds the old file or the new one, whole. Returns false, with `target` untouched and no
-// temporary file left behind, when any step fails.
+// temporary file left behind, when any step fails or `target` is no regular file (a folder, a
+// device, a FIFO; also at the end of its links).
 bool writeTreeFile(const juce::ValueTree& tree, const juce::File& target);

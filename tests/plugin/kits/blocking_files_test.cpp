@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -138,8 +139,9 @@ TEST_F(BlockingFilesThreads, NeitherBuildingNorClosingAnInstanceWaitsOnWhatItsFi
         EXPECT_TRUE(inTime);
         // The worker ended by itself: the framework ends it by force only once the wait is over.
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count(), kStopWait.count());
-        // The settings written on release take the place of whatever stood there.
-        EXPECT_NE(ReadOnlyFile::openRegular(settingsFile), nullptr);
+        // The settings are written on release, but never over a FIFO in their place.
+        const bool settingsInTheWay = std::find(fifos.begin(), fifos.end(), settingsFile) != fifos.end();
+        EXPECT_EQ(ReadOnlyFile::openRegular(settingsFile) != nullptr, !settingsInTheWay);
     }
 }
 } // namespace

@@ -224,6 +224,30 @@ TEST_F(PresetControllerTest, FailedOrRefusedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(userFolder.findChildFiles(juce::File::findFilesAndDirectories, true).size(), 1);
 }
 
+TEST_F(PresetControllerTest, SavingOntoSomethingNotARegularFileLeavesItAsItWas)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "devices and FIFOs as POSIX systems have them";
+#else
+    rig->processor.set("Gain", -51.0f);
+    int number = 0;
+    for (const auto& c : thingsInTheWay()) {
+        SCOPED_TRACE(c.what);
+        const auto target = userFolder.getChildFile("Groove.preset");
+        const auto node = placeInTheWay(c, target, root.getChildFile("mine" + juce::String(++number) + "/node"));
+        if (node == juce::File())
+            continue;
+
+        LogLines logged;
+        EXPECT_FALSE(rig->savePreset(target));
+        expectLeftAsItWas(c, target, node, logged);
+
+        ASSERT_TRUE(target.isSymbolicLink() ? target.deleteFile() : target.deleteRecursively());
+    }
+    skipWhatWasNotMade();
+#endif
+}
+
 TEST_F(PresetControllerTest, SelectingAppliesThePresetClearsTheFlagAndAnnouncesDirtyFirst)
 {
     const auto preset = writePreset(userFolder.getChildFile("p.preset"), -13.0f);

@@ -6,9 +6,12 @@
 #include "tests/support/unreadable_file.h"
 
 #include <cfloat>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 using SettingsShare = juce::SharedResourcePointer<PluginSettings>;
@@ -32,13 +35,18 @@ protected:
     juce::File settingsFile;
 };
 
-// Every line the framework's logger receives while it lives.
-struct LogLines : juce::Logger {
-    LogLines() { juce::Logger::setCurrentLogger(this); }
-    ~LogLines() override { juce::Logger::setCurrentLogger(nullptr); }
-    void logMessage(const juce::String& message) override { lines.add(message); }
-    juce::StringArray lines;
-};
+// What tells one file from another on its file system, whatever its name: the inode number where
+// there is one. 0 when the file cannot be looked at.
+std::uint64_t identityOf(const juce::File& file)
+{
+#if defined(_WIN32)
+    (void)file;
+    return 0;
+#else
+    struct stat status {};
+    return ::stat(file.getFullPathName().toRawUTF8(), &status) == 0 ? (std::uint64_t)status.st_ino : 0;
+#endif
+}
 
 const char* const usersSettings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS theme=\"1\" "
                                   "windowWidth=\"624\" windowHeight=\"864\" midiNotes=\"36 37\"/>\r\n";
@@ -126,34 +134,67 @@ TEST_F(PluginSettingsTest, AnotherRootIsKeptAndTheNoteMapAdded)
     EXPECT_TRUE(settingsFile.loadFileAsString().contains("<PREFERENCES theme=\"0\" midiNotes=\"0 1 2"));
 }
 
-TEST_F(PluginSettingsTest, UnreadableFileIsKeptBesideTheNewOne)
+TEST_F(PluginSettingsTest, DamagedFileIsMovedAsideUnderTheFirstFreeName)
 {
+    // One after another in one folder, so each finds the names before it taken, and must leave
+    // those files as they are.
     const struct {
         const char* what;
         std::string bytes;
+        const char* keptAs;
     } cases[] = {
-        {"not XML", "theme = bright"},
-        {"cut short", "<?xml version=\"1.0\"?>\r\n<SETTINGS theme=\"1\""},
-        {"not UTF-8", "<SETTINGS theme=\"\xff\"/>"},
+        {"not XML", "theme = bright", "settings (unreadable).xml"},
+        {"cut short", "<?xml version=\"1.0\"?>\r\n<SETTINGS theme=\"1\"", "settings (unreadable 2).xml"},
+        {"not UTF-8", "<SETTINGS theme=\"\xff\"/>", "settings (unreadable 3).xml"},
     };
-    juce::StringArray copies{"settings (unreadable).xml", "settings (unreadable 2).xml", "settings (unreadable 3).xml"};
+    std::vector<std::uint64_t> identities;
 
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(cases[i].what);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
-        ASSERT_TRUE(settingsFile.replaceWithData(cases[i].bytes.data(), cases[i].bytes.size()));
+        ASSERT_TRUE(settingsFile.replaceWithData(c.bytes.data(), c.bytes.size()));
+        identities.push_back(identityOf(settingsFile));
         {
             SettingsShare settings;
             EXPECT_EQ(settings->getTree().getNumProperties(), 1); // the defaults
             EXPECT_EQ(settings->getMidiNotes().size(), 28);
         }
-        juce::MemoryBlock kept;
-        ASSERT_TRUE(settingsFile.getSiblingFile(copies[i]).loadFileAsData(kept));
-        EXPECT_EQ(kept.toString().toStdString(),
-                  juce::String::fromUTF8(cases[i].bytes.data(), (int)cases[i].bytes.size()).toStdString());
-        EXPECT_EQ(kept.getSize(), cases[i].bytes.size());
         EXPECT_TRUE(settingsFile.loadFileAsString().contains("<SETTINGS midiNotes="));
     }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto kept = settingsFile.getSiblingFile(cases[i].keptAs);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(kept.loadFileAsData(bytes));
+        EXPECT_EQ(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()), cases[i].bytes);
+        // Renamed, not copied: a copy costs time and room that grow with the file.
+        EXPECT_EQ(identityOf(kept), identities[i]);
+    }
+}
+
+TEST_F(PluginSettingsTest, DamagedFileReachedThroughALinkIsMovedAsideWhereItLies)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links as POSIX systems have them";
+#else
+    const auto real = root.getChildFile("synced/settings.xml");
+    ASSERT_TRUE(real.getParentDirectory().createDirectory());
+    ASSERT_TRUE(real.replaceWithText("theme = bright"));
+    const auto identity = identityOf(real);
+    ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE(juce::File::createSymbolicLink(settingsFile, "../../../synced/settings.xml", false));
+    {
+        SettingsShare settings;
+        settings->getTree().setProperty("theme", true, nullptr);
+    }
+    EXPECT_TRUE(settingsFile.isSymbolicLink());
+    EXPECT_EQ(settingsFile.getNativeLinkedTarget(), "../../../synced/settings.xml");
+    EXPECT_TRUE(real.loadFileAsString().contains("<SETTINGS midiNotes="));
+    const auto kept = real.getSiblingFile("settings (unreadable).xml");
+    EXPECT_EQ(kept.loadFileAsString().toStdString(), "theme = bright");
+    EXPECT_EQ(identityOf(kept), identity);
+    EXPECT_EQ(settingsFile.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+#endif
 }
 
 TEST_F(PluginSettingsTest, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
@@ -223,6 +264,32 @@ TEST_F(PluginSettingsTest, FileStillUnreadableAtSaveIsLeftInPlaceAndTheLogSaysWh
     ASSERT_FALSE(log.lines.isEmpty());
     EXPECT_TRUE(log.lines[0].contains(settingsFile.getFullPathName())) << log.lines[0];
     EXPECT_TRUE(log.lines[0].contains("could not be read")) << log.lines[0];
+}
+
+TEST_F(PluginSettingsTest, NothingIsWrittenOverSomethingNotARegularFileAndTheLogSaysWhatItIs)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "devices and FIFOs as POSIX systems have them";
+#else
+    int number = 0;
+    for (const auto& c : thingsInTheWay()) {
+        SCOPED_TRACE(c.what);
+        const auto node =
+            placeInTheWay(c, settingsFile, root.getChildFile("synced" + juce::String(++number) + "/node"));
+        if (node == juce::File())
+            continue;
+
+        LogLines log;
+        auto settings = std::make_unique<SettingsShare>();
+        (*settings)->getTree().setProperty("theme", true, nullptr);
+        EXPECT_FALSE((*settings)->save());
+        settings.reset();
+        expectLeftAsItWas(c, settingsFile, node, log);
+
+        ASSERT_TRUE(settingsFile.getParentDirectory().deleteRecursively());
+    }
+    skipWhatWasNotMade();
+#endif
 }
 
 TEST_F(PluginSettingsTest, SettingsDeletedWhileRunningAreWrittenAgainOnRelease)

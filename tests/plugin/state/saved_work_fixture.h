@@ -9,11 +9,16 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
+#include <cerrno>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #endif
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -86,7 +91,111 @@ protected:
 #endif
     }
 
+    // Every line the framework's logger receives while it lives.
+    struct LogLines : juce::Logger {
+        LogLines() { juce::Logger::setCurrentLogger(this); }
+        ~LogLines() override { juce::Logger::setCurrentLogger(nullptr); }
+        void logMessage(const juce::String& message) override
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            lines.add(message);
+        }
+        std::mutex lock;
+        juce::StringArray lines;
+    };
+
+    // Something that is no regular file where a save goes, which the save must leave alone: at
+    // the path itself, or at the end of a link there.
+    struct InTheWay {
+        const char* what;
+        unsigned type; // S_IFIFO, S_IFCHR (the system's null device: 1, 3) or S_IFDIR
+        const char* said;
+        bool throughALink;
+    };
+    static std::vector<InTheWay> thingsInTheWay()
+    {
+#if defined(_WIN32)
+        return {};
+#else
+        return {
+            {"a FIFO", S_IFIFO, "a FIFO", false},
+            {"a link to a FIFO", S_IFIFO, "a FIFO", true},
+            {"a device", S_IFCHR, "a character device", false},
+            {"a link to a device", S_IFCHR, "a character device", true},
+            {"a folder", S_IFDIR, "a folder", false},
+            {"a link to a folder", S_IFDIR, "a folder", true},
+        };
+#endif
+    }
+
+    // Makes `c`'s node where a save to `path` meets it: at `path`, or at `elsewhere` with a link at
+    // `path` leading there. Returns the node; an empty File when the system does not let this
+    // process make a device (see skipWhatWasNotMade).
+    juce::File placeInTheWay(const InTheWay& c, const juce::File& path, const juce::File& elsewhere)
+    {
+#if defined(_WIN32)
+        (void)c, (void)path, (void)elsewhere;
+        return {};
+#else
+        const auto node = c.throughALink ? elsewhere : path;
+        EXPECT_TRUE(node.getParentDirectory().createDirectory());
+        EXPECT_TRUE(path.getParentDirectory().createDirectory());
+        const auto at = node.getFullPathName();
+        const int made =
+            c.type == S_IFDIR ? ::mkdir(at.toRawUTF8(), 0700) : ::mknod(at.toRawUTF8(), c.type | 0600, ::makedev(1, 3));
+        if (made != 0 && errno == EPERM && c.type == S_IFCHR) {
+            notMade.add(c.what);
+            return {};
+        }
+        EXPECT_EQ(made, 0) << c.what << ": " << std::strerror(errno);
+        if (c.throughALink)
+            EXPECT_TRUE(juce::File::createSymbolicLink(path, node.getFullPathName(), false));
+        return node;
+#endif
+    }
+
+    // After a save to `path` was refused: the node and the link to it as they were, nothing else
+    // beside either, and a line in the log that names the path, the node and what it is.
+    static void expectLeftAsItWas(const InTheWay& c, const juce::File& path, const juce::File& node,
+                                  const LogLines& log)
+    {
+#if defined(_WIN32)
+        (void)c, (void)path, (void)node, (void)log;
+#else
+        struct stat status {};
+        ASSERT_EQ(::lstat(node.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+        if (c.type == S_IFCHR)
+            EXPECT_EQ(status.st_rdev, ::makedev(1, 3));
+        if (c.throughALink) {
+            EXPECT_TRUE(path.isSymbolicLink());
+            EXPECT_EQ(path.getNativeLinkedTarget(), node.getFullPathName());
+        }
+        for (const auto& folder : {path.getParentDirectory(), node.getParentDirectory()})
+            EXPECT_EQ(
+                folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no)
+                    .size(),
+                1)
+                << folder.getFullPathName();
+
+        const auto names = [&](const juce::String& line) {
+            return line.contains(path.getFullPathName()) && line.contains(node.getFullPathName()) &&
+                   line.contains(juce::String(c.said) + ", not a regular file");
+        };
+        EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), names)) << log.lines.joinIntoString("\n");
+#endif
+    }
+
+    // Ends a test whose device cases could not run here as skipped, saying which; a failure in the
+    // cases that did run still fails it.
+    void skipWhatWasNotMade()
+    {
+        if (!notMade.isEmpty())
+            GTEST_SKIP() << "mknod refused (EPERM), so these were not tried: " << notMade.joinIntoString(", ");
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::File root, userBase, machineBase;
+    juce::StringArray notMade;
     std::vector<std::unique_ptr<tromvelix::test::WriteProtectedFolder>> lockedFolders;
 };

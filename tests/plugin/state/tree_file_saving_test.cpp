@@ -1,6 +1,7 @@
 // Saving a file the plug-in keeps (settings, presets) while another process saves the same file:
-// two hosts closing together, or a host that runs each plug-in in a process of its own; and saving
-// one that the user keeps elsewhere through a symbolic link, or made private.
+// two hosts closing together, or a host that runs each plug-in in a process of its own; saving one
+// that the user keeps elsewhere through a symbolic link, or made private; and finding a device, a
+// FIFO or a folder where the file should be.
 
 #include "tests/plugin/state/saved_work_fixture.h"
 
@@ -154,6 +155,46 @@ TEST_F(TreeFileSavingTest, SavingThroughLinksReplacesTheFileTheyLeadToAndKeepsIt
         }
         EXPECT_EQ(base.findChildFiles(juce::File::findFiles, true, "*.tmp").size(), 0); // nothing left behind
     }
+#endif
+}
+
+TEST_F(TreeFileSavingTest, SavingOntoSomethingNotARegularFileWritesNothingThereAndSaysWhatItIs)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "devices and FIFOs as POSIX systems have them";
+#else
+    int number = 0;
+    for (const auto& c : thingsInTheWay()) {
+        SCOPED_TRACE(c.what);
+        const auto base = root.getChildFile("in the way" + juce::String(++number));
+        const auto path = base.getChildFile("plugin/settings.xml");
+        const auto node = placeInTheWay(c, path, base.getChildFile("elsewhere/node"));
+        if (node == juce::File())
+            continue;
+
+        LogLines log;
+        EXPECT_FALSE(writeTreeFile(settingsOf("new", 3), path));
+        expectLeftAsItWas(c, path, node, log);
+    }
+    skipWhatWasNotMade();
+#endif
+}
+
+TEST_F(TreeFileSavingTest, SavingThroughALinkToNothingMakesTheFileWhereItLeads)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links as POSIX systems have them";
+#else
+    const auto path = root.getChildFile("plugin/settings.xml");
+    const auto end = root.getChildFile("synced/settings.xml");
+    ASSERT_TRUE(path.getParentDirectory().createDirectory());
+    ASSERT_TRUE(end.getParentDirectory().createDirectory());
+    ASSERT_TRUE(juce::File::createSymbolicLink(path, end.getFullPathName(), false));
+
+    const auto tree = settingsOf("new", 3);
+    ASSERT_TRUE(writeTreeFile(tree, path));
+    EXPECT_TRUE(path.isSymbolicLink());
+    EXPECT_EQ(contentOf(end), treeToXmlText(tree).toStdString());
 #endif
 }
 } // namespace
