@@ -89,7 +89,7 @@ TEST_F(PresetBrowserTest, ClickingLoadsAtOnceAndCancelPutsBackTheOpeningState)
     makePreset(user.getChildFile("B.preset"), -20.0f);
     rig->selectPreset(a);
     setGain(-5.0f);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return rig->isDirty(); }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig->isDirty(); }));
 
     auto& browser = open();
     clickRow(browser.getColumn(1), "B.preset");
