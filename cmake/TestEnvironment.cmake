@@ -3,12 +3,20 @@
 #   framework's temporary files land there, never in the real user's folders);
 # - the C locale with UTF-8 and UTC, so that formatting and time stamps do not follow the machine;
 # - the fonts of tests/environment/fonts.conf only, for the framework (which reads its font
-#   folders from JUCE_FONT_PATH) and for anything else that asks fontconfig (Wine, ImageMagick).
+#   folders from JUCE_FONT_PATH) and for anything else that asks fontconfig (Wine, ImageMagick);
+# - no X display: see TROMVELIX_TEST_NO_DISPLAY below.
 # A test that sets one of these variables itself keeps its own value. The XDG folder variables
 # are removed, so that the folders follow the home folder.
 set(TROMVELIX_TEST_ENVIRONMENT_MODIFICATION
   XDG_CONFIG_HOME=unset: XDG_DATA_HOME=unset: XDG_CACHE_HOME=unset:)
-#
+
+# The framework opens ":0" when DISPLAY is unset, so a test without a display of its own would use
+# whatever X server sits there on the machine, and die when that server goes away. A display name
+# without a colon names no server at all: Xlib refuses it before it tries any connection, so the
+# framework runs without a display, as on a machine that has none. The tests that need a display
+# start their own (xvfb-run, or Xvfb in the xdotool scripts), which sets DISPLAY for what it runs
+# and so overrides this value.
+set(TROMVELIX_TEST_NO_DISPLAY no-display)
 
 set(TROMVELIX_TEST_FONT_DIR /usr/share/fonts/truetype/dejavu)
 set(TROMVELIX_TEST_FONT_CACHE ${CMAKE_BINARY_DIR}/test-fonts/cache)
@@ -33,6 +41,7 @@ function(tromvelix_test_environment out home)
     TZ=UTC
     FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test-fonts/fonts.conf
     JUCE_FONT_PATH=${TROMVELIX_TEST_FONT_DIR}
+    DISPLAY=${TROMVELIX_TEST_NO_DISPLAY}
     PARENT_SCOPE)
 endfunction()
 

@@ -244,9 +244,12 @@ TEST(CoreObject, BlockSizesThatChangeUpToThePreparedMaximumAllocateNothing)
 
 // Answers its block size slowly once armed: long enough for an installation that
 // does not wait for the block to destroy the patch in the middle of the answer.
+// The time counts from the moment the installing thread calls in, not from the
+// start of the answer, which a busy machine may run long before that thread.
 struct SlowAnswer {
     std::atomic<bool> armed{false};
     std::atomic<bool> inside{false};
+    std::atomic<bool> installing{false};
     std::atomic<bool> destroyed{false};
     std::atomic<bool> destroyedWhileAnswering{false};
 };
@@ -262,6 +265,8 @@ public:
         SlowAnswer& answer = answer_; // `this` may be gone after the wait
         if (answer.armed.exchange(false)) {
             answer.inside = true;
+            while (!answer.installing)
+                std::this_thread::yield();
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
             while (!answer.destroyed && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
@@ -286,6 +291,7 @@ TEST(CoreObject, ABlockRunningWhileAnotherThreadInstallsAPatchNeverUsesTheOutgoi
     while (!answer.inside)
         std::this_thread::yield();
     auto* next = new RecordingPatch();
+    answer.installing = true;
     EXPECT_TRUE(harness.core.setPatcher(next));
     audio.join();
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -90,19 +92,55 @@ TEST(ListPool, AnExhaustedPoolOrAnOverlongListGivesNoCopyWithoutAllocatingAndThe
     EXPECT_NE(held[1], nullptr);
 }
 
+// How far one side of a two-thread test has come, for the other side to sleep on
+// until it comes further: on a machine with fewer free cores than threads, a
+// waiter that spins or merely yields keeps the thread it waits for off the core.
+class Progress {
+public:
+    int count()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return count_;
+    }
+    void advance()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++count_;
+        }
+        changed_.notify_one();
+    }
+    void waitPast(int seen)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return count_ > seen; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int count_ = 0;
+};
+
 TEST(ListPool, ListsReleasedOnAnotherThreadGoBackIntactAndReusable)
 {
     // The sender fills lists as fast as it can while a reader checks and drops
     // them; a slot handed out again while still in use shows up as torn items.
+    // A side that finds nothing to do sleeps until the other has sent or
+    // dropped another list.
     auto pool = ListPool::create(4);
     SingleProducerEventQueue<std::shared_ptr<list>> queue;
     constexpr int messages = 20000;
     std::atomic<int> torn{0};
+    Progress sent, dropped;
     std::thread reader([&] {
         std::shared_ptr<list> received;
         for (int expected = 0; expected < messages;) {
-            if (!queue.pop(received))
+            const int sentBefore = sent.count();
+            if (!queue.pop(received)) {
+                sent.waitPast(sentBefore);
                 continue;
+            }
             for (std::uint64_t position = 0; position < received->length; ++position) {
                 if ((*received)[position] != expected)
                     torn.fetch_add(1);
@@ -110,6 +148,7 @@ TEST(ListPool, ListsReleasedOnAnotherThreadGoBackIntactAndReusable)
             if (received->length != static_cast<std::uint64_t>(expected % 5 + 1))
                 torn.fetch_add(1);
             received.reset();
+            dropped.advance();
             ++expected;
         }
     });
@@ -118,10 +157,19 @@ TEST(ListPool, ListsReleasedOnAnotherThreadGoBackIntactAndReusable)
         source.fill(message, message % 5 + 1);
         source.length = message % 5 + 1;
         std::shared_ptr<list> copy;
-        while ((copy = pool->copyOf(source)) == nullptr) {
-        } // every slot is still with the reader
-        while (!queue.push(copy)) {
+        for (;;) {
+            const int droppedBefore = dropped.count();
+            if ((copy = pool->copyOf(source)) != nullptr)
+                break;
+            dropped.waitPast(droppedBefore); // every slot is still with the reader
         }
+        for (;;) {
+            const int droppedBefore = dropped.count();
+            if (queue.push(copy))
+                break;
+            dropped.waitPast(droppedBefore);
+        }
+        sent.advance();
     }
     reader.join();
     EXPECT_EQ(torn.load(), 0);

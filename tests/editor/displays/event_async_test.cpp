@@ -2,17 +2,16 @@
 
 #include "editor/displays/event_async.h"
 #include "tests/editor/support/message_pump.h"
+#include "tests/plugin/support/message_loop.h"
 #ifndef TROMVELIX_NO_ALLOCATION_COUNT
 #include "tests/support/counting_allocator.h"
 #endif
 
 namespace {
 
-using tromvelix::test::pumpMessagesFor;
 using tromvelix::test::pumpMessagesUntil;
-
-// Generous against a loaded machine; the interval itself is 40 ms.
-constexpr int patienceMs = 1000;
+using tromvelix::test::pumpTimersDueWithin;
+using tromvelix::test::TimerWitness;
 
 TEST(EventAsync, ABurstOfPostsGivesOneCall)
 {
@@ -21,19 +20,18 @@ TEST(EventAsync, ABurstOfPostsGivesOneCall)
 
     for (int i = 0; i < 100; ++i)
         async.post();
-    const auto posted = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return calls > 0; }, patienceMs));
-    const auto waited = juce::Time::getMillisecondCounterHiRes() - posted;
-    pumpMessagesFor(3 * EventAsync::intervalMs);
+    // At the first look at the flag after the burst, which is at most one interval after it.
+    const TimerWitness oneInterval(EventAsync::intervalMs);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return oneInterval.fired(); }));
     EXPECT_EQ(calls, 1);
-    // At most one interval after the burst, plus the slack of a shared machine.
-    EXPECT_LT(waited, EventAsync::intervalMs + 200.0);
+    ASSERT_TRUE(pumpTimersDueWithin(3 * EventAsync::intervalMs));
+    EXPECT_EQ(calls, 1);
 
     // A later burst is a new call.
     async.post();
     async.post();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return calls > 1; }, patienceMs));
-    pumpMessagesFor(3 * EventAsync::intervalMs);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return calls > 1; }));
+    ASSERT_TRUE(pumpTimersDueWithin(3 * EventAsync::intervalMs));
     EXPECT_EQ(calls, 2);
 }
 
@@ -41,7 +39,7 @@ TEST(EventAsync, NoCallWithoutAPost)
 {
     int calls = 0;
     EventAsync async([&calls] { ++calls; });
-    pumpMessagesFor(3 * EventAsync::intervalMs);
+    ASSERT_TRUE(pumpTimersDueWithin(3 * EventAsync::intervalMs));
     EXPECT_EQ(calls, 0);
 }
 
@@ -49,14 +47,14 @@ TEST(EventAsync, AtMostOneCallPerInterval)
 {
     int calls = 0;
     EventAsync async([&calls] { ++calls; });
-    // Posting without pause for ten intervals.
+    // Posting without pause, between any two messages, for several calls. However late the message
+    // thread runs, the calls stay an interval apart.
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    while (juce::Time::getMillisecondCounterHiRes() - start < 10 * EventAsync::intervalMs) {
+    ASSERT_TRUE(pumpMessagesUntil([&] {
         async.post();
-        pumpMessagesFor(1);
-    }
+        return calls >= 6;
+    }));
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_GE(calls, 1);
     EXPECT_LE(calls, static_cast<int>(elapsed / EventAsync::intervalMs) + 1);
 }
 
@@ -64,8 +62,7 @@ TEST(EventAsync, AnEmptyCallableIsHarmless)
 {
     EventAsync async(nullptr);
     async.post();
-    pumpMessagesFor(2 * EventAsync::intervalMs);
-    SUCCEED();
+    EXPECT_TRUE(pumpTimersDueWithin(2 * EventAsync::intervalMs));
 }
 
 TEST(EventAsync, DestroyedWithAPostPendingNeverCalls)
@@ -75,7 +72,7 @@ TEST(EventAsync, DestroyedWithAPostPendingNeverCalls)
         EventAsync async([&calls] { ++calls; });
         async.post();
     }
-    pumpMessagesFor(2 * EventAsync::intervalMs);
+    ASSERT_TRUE(pumpTimersDueWithin(2 * EventAsync::intervalMs));
     EXPECT_EQ(calls, 0);
 }
 

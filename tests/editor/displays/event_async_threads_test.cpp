@@ -8,10 +8,9 @@
 
 namespace {
 
-using tromvelix::test::pumpMessagesFor;
+using tromvelix::test::eventPatienceMs;
 using tromvelix::test::pumpMessagesUntil;
-
-constexpr int threadPatienceMs = 2000;
+using tromvelix::test::pumpTimersDueWithin;
 
 // A parameter callback on the audio thread posts while the message thread is inside the callback:
 // the post must go through at once rather than wait for the message thread.
@@ -26,7 +25,7 @@ TEST(EventAsyncThreads, PostFromAnotherThreadDoesNotWaitForTheMessageThread)
         inCallback = true;
         // Holds the message thread until the other thread has posted (or gives up).
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        while (!posterDone && juce::Time::getMillisecondCounterHiRes() - start < threadPatienceMs)
+        while (!posterDone && juce::Time::getMillisecondCounterHiRes() - start < eventPatienceMs)
             std::this_thread::yield();
         if (posterDone)
             postedDuringCall = true;
@@ -40,13 +39,13 @@ TEST(EventAsyncThreads, PostFromAnotherThreadDoesNotWaitForTheMessageThread)
             async.post();
         posterDone = true;
     });
-    ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 0; }, threadPatienceMs));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 0; }));
     poster.join();
     EXPECT_TRUE(postedDuringCall.load());
 
     // The posts made during the call give exactly one more call.
-    ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 1; }, threadPatienceMs));
-    pumpMessagesFor(3 * EventAsync::intervalMs);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() > 1; }));
+    ASSERT_TRUE(pumpTimersDueWithin(3 * EventAsync::intervalMs));
     EXPECT_EQ(calls.load(), 2);
 }
 
@@ -56,20 +55,25 @@ TEST(EventAsyncThreads, ManyPostingThreadsCoalesce)
     EventAsync async([&calls] { ++calls; });
     std::atomic<bool> stop{false};
     std::vector<std::thread> posters;
+    // Each poster lets the others run between its posts, so that all of them post on a machine with
+    // fewer cores than threads.
     for (int t = 0; t < 4; ++t)
         posters.emplace_back([&] {
-            while (!stop)
+            while (!stop) {
                 async.post();
+                std::this_thread::yield();
+            }
         });
 
+    // Several calls, however late the message thread runs.
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    pumpMessagesFor(6 * EventAsync::intervalMs);
+    const bool called = pumpMessagesUntil([&calls] { return calls >= 6; });
     stop = true;
     for (auto& poster : posters)
         poster.join();
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
 
-    EXPECT_GE(calls, 1);
+    ASSERT_TRUE(called);
     EXPECT_LE(calls, static_cast<int>(elapsed / EventAsync::intervalMs) + 1);
 }
 

@@ -8,7 +8,6 @@
 #include "tests/editor/support/message_pump.h"
 #ifndef TROMVELIX_NO_ALLOCATION_COUNT
 #include "tests/support/counting_allocator.h"
-#include "tests/support/sanitizer_build.h"
 #endif
 
 namespace {
@@ -25,29 +24,34 @@ TEST(LedBigParameterThreads, AutomationOnTheAudioThreadNeitherWaitsNorAllocates)
     juce::AudioProcessorParameter::Listener& listener = led;
 
     std::atomic<bool> done{false};
-    std::size_t allocations = 0;
-    double slowestCallMs = 0.0;
+#ifndef TROMVELIX_NO_ALLOCATION_COUNT
+    tromvelix::test::AllocationCounter::Counts counts;
+#endif
     std::thread audio([&] {
 #ifndef TROMVELIX_NO_ALLOCATION_COUNT
         tromvelix::test::AllocationCounter counter;
 #endif
-        for (int i = 0; i < 20000; ++i) {
-            const auto start = juce::Time::getMillisecondCounterHiRes();
+        for (int i = 0; i < 20000; ++i)
             listener.parameterValueChanged(parameter.getParameterIndex(), (i % 2 == 0) ? 1.0f : 0.0f);
-            slowestCallMs = std::max(slowestCallMs, juce::Time::getMillisecondCounterHiRes() - start);
-        }
         listener.parameterValueChanged(parameter.getParameterIndex(), 1.0f);
 #ifndef TROMVELIX_NO_ALLOCATION_COUNT
-        allocations = counter.count();
+        counts = counter.counts();
 #endif
         done = true;
     });
     // The message thread keeps running the LED's repaint timer meanwhile.
-    tromvelix::test::pumpMessagesUntil([&done] { return done.load(); }, 10000);
+    EXPECT_TRUE(tromvelix::test::pumpMessagesUntil([&done] { return done.load(); }));
     audio.join();
 
-    EXPECT_EQ(allocations, 0u);
-    EXPECT_LT(slowestCallMs, 5.0 * tromvelix::test::slowBuildTimeScale);
+#ifndef TROMVELIX_NO_ALLOCATION_COUNT
+    EXPECT_EQ(counts.allocations, 0u);
+    // A callback that waits for the message thread takes a lock to do so, and one that posts to it
+    // writes to the message loop's pipe.
+    if (tromvelix::test::AllocationCounter::countsLocks())
+        EXPECT_EQ(counts.locks, 0u);
+    if (tromvelix::test::AllocationCounter::countsWrites())
+        EXPECT_EQ(counts.writes, 0u);
+#endif
     EXPECT_TRUE(led.isLit());
 }
 

@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "editor/displays/event_async.h"
 #include "editor/displays/led_big_parameter.h"
 #include "editor/displays/led_small.h"
 #include "editor/displays/led_small_parameter.h"
 #include "tests/editor/support/editor_rig.h"
 #include "tests/editor/support/message_pump.h"
 #include "tests/editor/support/snapshot.h"
+#include "tests/plugin/support/message_loop.h"
 
 namespace {
 
 using tromvelix::test::EditorRig;
-using tromvelix::test::pumpMessagesFor;
 using tromvelix::test::pumpMessagesUntil;
+using tromvelix::test::pumpTimersDueWithin;
 
 TEST(LedSmall, BrightnessGivesTheDrawnAlpha)
 {
@@ -37,20 +39,35 @@ TEST(LedSmall, BrightnessGivesTheDrawnAlpha)
 
 TEST(LedSmall, AFlashLasts300MillisecondsAfterTheLastFlash)
 {
+    constexpr double flashMs = LedSmall::flashMs;
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
     LedSmall led;
-    led.flash();
-    EXPECT_EQ(led.getBrightness(), 1.0f);
-    const auto first = juce::Time::getMillisecondCounterHiRes();
-    pumpMessagesFor(200);
-    ASSERT_EQ(led.getBrightness(), 1.0f);
-    led.flash();
-    const auto second = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE(pumpMessagesUntil([&led] { return led.getBrightness() == 0.0f; }, 2000));
-    const auto now = juce::Time::getMillisecondCounterHiRes();
-    // Still lit 300 ms after the first flash, dark about 300 ms after the second.
-    EXPECT_GE(now - first, 480.0);
-    EXPECT_GE(now - second, 290.0);
-    EXPECT_LT(now - second, 300.0 + 200.0);
+    // A second flash 200 ms into the first, while the first still lights the LED. A busy machine may
+    // come back to the message thread after the first flash has ended: the pair then starts again.
+    double second = 0.0;
+    for (int attempt = 0; attempt < 20 && second == 0.0; ++attempt) {
+        led.flash();
+        EXPECT_EQ(led.getBrightness(), 1.0f);
+        const auto first = now();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return now() - first >= 200.0 || led.getBrightness() == 0.0f; }));
+        if (led.getBrightness() == 0.0f) {
+            EXPECT_GE(now() - first, flashMs - 1.0) << "dark before the flash was over";
+            continue;
+        }
+        led.flash();
+        second = now();
+    }
+    ASSERT_NE(second, 0.0) << "never came back to the message thread within a flash";
+
+    // Lit until 300 ms after the second flash, and dark once the timers due by then have fired.
+    bool darkEarly = false;
+    const tromvelix::test::TimerWitness witness(LedSmall::flashMs);
+    ASSERT_TRUE(pumpMessagesUntil([&] {
+        darkEarly = darkEarly || (led.getBrightness() == 0.0f && now() - second < flashMs - 1.0);
+        return witness.fired();
+    }));
+    EXPECT_FALSE(darkEarly);
+    EXPECT_EQ(led.getBrightness(), 0.0f);
 }
 
 TEST(LedSmallParameter, LitExactlyAtItsIndex)
@@ -65,15 +82,15 @@ TEST(LedSmallParameter, LitExactlyAtItsIndex)
 
     for (const float value : {3.0f, 0.0f, 7.0f}) {
         rig.setParameter("Quantize", value);
-        pumpMessagesFor(60);
+        ASSERT_TRUE(pumpTimersDueWithin(EventAsync::intervalMs));
         for (int index = 0; index < 8; ++index)
             EXPECT_EQ(quantizeLeds[static_cast<size_t>(index)]->isLit(), index == static_cast<int>(value)) << value;
     }
     rig.setParameter("Looper Bars", 0.0f);
-    pumpMessagesFor(60);
+    ASSERT_TRUE(pumpTimersDueWithin(EventAsync::intervalMs));
     EXPECT_TRUE(barsZero.isLit());
     rig.setParameter("Looper Bars", 2.0f);
-    pumpMessagesFor(60);
+    ASSERT_TRUE(pumpTimersDueWithin(EventAsync::intervalMs));
     EXPECT_FALSE(barsZero.isLit());
 
     // Built while the parameter stands on its index: lit from the start.

@@ -150,12 +150,12 @@ TEST(EditorLayout, GainCapsNeverCoverTheGroupNames)
     auto& kits = rig.processor->getKitManager();
     kits.loadKit(*kits.findKit("Morrowcast", "Kit01"));
     auto& editor = rig.openEditor();
-    tromvelix::test::pumpMessagesFor(50);
+    tromvelix::test::pumpPendingMessages();
     auto& panel = editor.getKitPanel();
     for (const float decibels : {-72.0f, -40.0f, -20.0f, -6.0f, 6.0f}) {
         for (int k = 0; k < 8; ++k)
             rig.setParameter("Group" + juce::String(k + 1) + " Gain", decibels);
-        tromvelix::test::pumpMessagesFor(20);
+        tromvelix::test::pumpPendingMessages();
         for (int k = 0; k < 8; ++k) {
             auto* label = panel.getLabel(k);
             ASSERT_NE(label, nullptr);
@@ -227,7 +227,7 @@ TEST(EditorLayout, GainThumbsAndScalesAgree)
         for (size_t m = 0; m < std::size(marks); ++m) {
             const float markY = static_cast<float>(scale->getY() + rows[m]);
             rig.setParameter(id, marks[m]);
-            tromvelix::test::pumpMessagesFor(20);
+            tromvelix::test::pumpPendingMessages();
             EXPECT_NEAR(thumb->getBounds().toFloat().getCentreY(), markY, 1.0f) << id << " at " << marks[m] << " dB";
 
             const auto event = tromvelix::test::mouseEventOn(*slider, {12.0f, markY + 0.5f - slider->getY()});
@@ -332,7 +332,7 @@ TEST_P(EditorSnapshot, MatchesTheReference)
     rig.setParameter("Shake Right", 1.0f);
     rig.setParameter("Quantize", 3.0f);
     rig.setParameter("Fader", 0.3f);
-    tromvelix::test::pumpMessagesFor(120);
+    ASSERT_TRUE(tromvelix::test::pumpTimersDueWithin(CustomAudioEditor::hintIntervalMs));
     editor.handlePatchMessage(tromvelix::test::listMessage(PatchMessageTags::trig, {2.0, 1.0}));
     editor.handlePatchMessage(
         tromvelix::test::listMessage(PatchMessageTags::groupRms, {1.0, 0.5, 0.25, 0.0, 0.0, 0.75, 0.0, 0.0, 0.6}));

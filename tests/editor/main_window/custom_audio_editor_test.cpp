@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/displays/event_async.h"
 #include "editor/patch_message_tags.h"
 #include "editor/resources/editor_resources.h"
 #include "tests/editor/support/editor_rig.h"
@@ -14,7 +15,7 @@ namespace {
 
 using tromvelix::test::EditorRig;
 using tromvelix::test::listMessage;
-using tromvelix::test::pumpMessagesFor;
+using tromvelix::test::pumpTimersDueWithin;
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -106,7 +107,7 @@ TEST(EditorMessages, GroupRmsSetsTheLevelLeds)
     EXPECT_EQ(smallLed(editor, "level 1").drawnAlpha(), 255);
 
     // The levels hold: no timer turns them off.
-    pumpMessagesFor(LedSmall::flashMs + 100);
+    ASSERT_TRUE(pumpTimersDueWithin(LedSmall::flashMs));
     EXPECT_EQ(levels()[6], 0.5f);
 
     // Other tags change nothing.
@@ -156,7 +157,7 @@ TEST(EditorHint, ShownWhileAGridIsChosenAndTheHostIsStopped)
         rig.setHostPlaying(c.playing);
         rig.playBlocks(1);
         rig.setParameter("Quantize", c.quantize);
-        pumpMessagesFor(CustomAudioEditor::hintIntervalMs + 100);
+        ASSERT_TRUE(pumpTimersDueWithin(CustomAudioEditor::hintIntervalMs));
         EXPECT_EQ(editor.getHintLabel().isVisible(), c.shown) << c.playing << " " << c.quantize;
     }
     EXPECT_EQ(editor.getHintLabel().getText(), "Press PLAY in your DAW to enable quantization");
@@ -199,7 +200,7 @@ TEST(EditorQuantizeSwitches, LedsAndKnobFollowTheChoice)
     EditorRig rig;
     auto& editor = rig.openEditor();
     rig.setParameter("Quant_16n", 1.0f);
-    pumpMessagesFor(80);
+    ASSERT_TRUE(pumpTimersDueWithin(EventAsync::intervalMs));
     for (int index = 0; index < 8; ++index) {
         auto* led = dynamic_cast<LedSmallParameter*>(editor.findControl("quantize led " + juce::String(index)));
         ASSERT_NE(led, nullptr);
@@ -210,7 +211,7 @@ TEST(EditorQuantizeSwitches, LedsAndKnobFollowTheChoice)
     EXPECT_NEAR(thumb->getAngle(), -180.0f + 180.0f * 3.0f / 7.0f, 1e-4f);
 
     rig.setParameter("Looper Bars", 0.0f);
-    pumpMessagesFor(80);
+    ASSERT_TRUE(pumpTimersDueWithin(EventAsync::intervalMs));
     for (int index = 0; index < 5; ++index) {
         auto* led = dynamic_cast<LedSmallParameter*>(editor.findControl("looper bars led " + juce::String(index)));
         ASSERT_NE(led, nullptr);

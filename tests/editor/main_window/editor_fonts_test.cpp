@@ -12,7 +12,7 @@
 namespace {
 
 using tromvelix::test::EditorRig;
-using tromvelix::test::pumpMessagesFor;
+using tromvelix::test::pumpTimersDueWithin;
 
 // A software renderer that counts every glyph it draws by the name of the typeface it is drawn in,
 // so a test sees which faces a component really used, whatever fonts the machine has.
@@ -64,7 +64,7 @@ TEST(EditorFonts, EveryTextIsInTheShippedTypeface)
     auto& editor = rig.openEditor();
     rig.setHostPlaying(false);
     rig.setParameter("Quantize", 3.0f);
-    pumpMessagesFor(400);
+    ASSERT_TRUE(pumpTimersDueWithin(CustomAudioEditor::hintIntervalMs));
     ASSERT_TRUE(editor.getHintLabel().isVisible());
 
     const auto expectOnlyShipped = [&](juce::Component& component, const juce::String& what) {

@@ -13,8 +13,8 @@
 namespace {
 
 using tromvelix::test::EditorRig;
-using tromvelix::test::pumpMessagesFor;
 using tromvelix::test::pumpMessagesUntil;
+using tromvelix::test::pumpPendingMessages;
 
 // A host's automation as the plug-in wrappers apply it on the audio thread: the value, then the
 // parameter's listeners.
@@ -58,6 +58,15 @@ public:
     }
     std::atomic<int> blocks{0};
 
+    // Runs the message loop until this thread has played `count` more blocks, so that what the
+    // test does on the message thread meets blocks however the machine shares its cores.
+    [[nodiscard]] bool playWhilePumping(int count)
+    {
+        const int target = blocks.load() + count;
+        pumpPendingMessages();
+        return pumpMessagesUntil([this, target] { return blocks.load() >= target; });
+    }
+
 private:
     std::atomic<bool> stop{false};
     std::thread thread;
@@ -79,14 +88,13 @@ TEST(EditorLifecycleThreads, OpeningAndClosingWhileThePatchPlays)
         editor.setSize(416 + 20 * round, 576 + 28 * round);
         for (int step = 0; step < 3; ++step) {
             sweepFader(rig, step);
-            pumpMessagesFor(15);
+            ASSERT_TRUE(audio.playWhilePumping(1));
         }
         tromvelix::test::renderComponent(editor);
         rig.closeEditor();
         // Messages the patch sent while the editor was open are delivered to no one.
-        pumpMessagesFor(5);
+        ASSERT_TRUE(audio.playWhilePumping(1));
     }
-    EXPECT_GT(audio.blocks.load(), 20);
 }
 
 // The window's controls, LEDs and quantize switches come and go while the host's audio thread
@@ -97,12 +105,11 @@ TEST(EditorLifecycleThreads, OpeningAndClosingWhileTheHostAutomatesEveryParamete
     AudioThread audio(*rig.processor, [&rig](int block) { automateEveryParameter(*rig.processor, block); });
     for (int round = 0; round < 10; ++round) {
         auto& editor = rig.openEditor();
-        pumpMessagesFor(10 + 5 * (round % 4));
+        ASSERT_TRUE(audio.playWhilePumping(1 + round % 4));
         tromvelix::test::renderComponent(editor);
         rig.closeEditor();
-        pumpMessagesFor(round % 3);
+        ASSERT_TRUE(audio.playWhilePumping(round % 3));
     }
-    EXPECT_GT(audio.blocks.load(), 10);
 }
 
 // What the host changes on its audio thread reaches the open window on the message thread.
@@ -130,14 +137,11 @@ TEST(EditorLifecycleThreads, AutomationOnTheAudioThreadReachesTheWindow)
     host.join();
 
     auto& quantize = rig.parameter("Quantize");
-    EXPECT_TRUE(pumpMessagesUntil(
-        [&] {
-            return fader->getValue() == 0.75 && laneToggle->getToggleState() && barsLed->isLit() &&
-                   quantize.getCurrentValueAsText() == "16n";
-        },
-        2000))
-        << fader->getValue() << " " << laneToggle->getToggleState() << " " << barsLed->isLit() << " "
-        << quantize.getCurrentValueAsText();
+    EXPECT_TRUE(pumpMessagesUntil([&] {
+        return fader->getValue() == 0.75 && laneToggle->getToggleState() && barsLed->isLit() &&
+               quantize.getCurrentValueAsText() == "16n";
+    })) << fader->getValue()
+        << " " << laneToggle->getToggleState() << " " << barsLed->isLit() << " " << quantize.getCurrentValueAsText();
 }
 
 TEST(EditorLifecycleThreads, TwoInstancesWithAnEditorEach)
@@ -152,7 +156,8 @@ TEST(EditorLifecycleThreads, TwoInstancesWithAnEditorEach)
     for (int step = 0; step < 6; ++step) {
         sweepFader(first, step);
         sweepFader(second, step + 1);
-        pumpMessagesFor(20);
+        ASSERT_TRUE(audioFirst.playWhilePumping(1));
+        ASSERT_TRUE(audioSecond.playWhilePumping(1));
     }
     // One settings store in the process: a theme switch reaches both windows.
     first.settingsTree().setProperty("theme", true, nullptr);
@@ -164,7 +169,7 @@ TEST(EditorLifecycleThreads, TwoInstancesWithAnEditorEach)
     EXPECT_NE(first.parameter("Quantize").getCurrentValueAsText(), "8n");
 
     first.closeEditor();
-    pumpMessagesFor(30);
+    ASSERT_TRUE(audioSecond.playWhilePumping(1));
     second.settingsTree().setProperty("theme", false, nullptr);
     EXPECT_TRUE(editorSecond.isDarkTheme());
     second.closeEditor();

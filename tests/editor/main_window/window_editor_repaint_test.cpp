@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/displays/event_async.h"
 #include "editor/patch_message_tags.h"
 #include "tests/editor/support/editor_rig.h"
 #include "tests/editor/support/message_pump.h"
@@ -8,7 +9,13 @@
 namespace {
 
 using tromvelix::test::EditorRig;
-using tromvelix::test::pumpMessagesFor;
+using tromvelix::test::pumpMessagesUntil;
+using tromvelix::test::pumpTimersDueWithin;
+
+// Longer than the period of every timer of the editor (the hint's is the longest), with room for the
+// window's repaint after them (at the display's refresh rate): once the timers due within it have
+// fired, whatever a change asked the window for has been painted.
+constexpr int everyEditorTimerMs = CustomAudioEditor::hintIntervalMs + 50;
 
 // The window's background is painted wherever anything on the canvas is redrawn, so the areas it
 // is asked to paint are the areas that changed.
@@ -30,26 +37,24 @@ TEST(WindowEditorRepaint, OnlyWhatChangesIsRedrawn)
     rig.setHostPlaying(true);
     WatchedEditor editor(*rig.processor);
     tromvelix::test::MouseDriver window(editor);
-    // Until the window has settled: shown, exposed and painted.
-    size_t settled = 0;
-    do {
-        settled = editor.painted.size();
-        rig.playBlocks(20);
-        pumpMessagesFor(300);
-    } while (settled != editor.painted.size());
+    // What the first blocks change (levels, the transport) is drawn before the window settles.
+    rig.playBlocks(20);
+    ASSERT_TRUE(pumpTimersDueWithin(everyEditorTimerMs));
+    ASSERT_TRUE(window.waitUntilSettled(editor.painted));
 
     editor.painted.clear();
     for (int i = 0; i < 20; ++i) {
         rig.playBlocks(5);
-        pumpMessagesFor(20);
+        ASSERT_TRUE(pumpTimersDueWithin(EventAsync::intervalMs));
     }
+    ASSERT_TRUE(pumpTimersDueWithin(everyEditorTimerMs));
     EXPECT_TRUE(editor.painted.empty()) << editor.painted.size() << " paints, the first "
                                         << editor.painted[0].toString();
 
     // A level that changes redraws its LED and nothing else.
     editor.handlePatchMessage(tromvelix::test::listMessage(PatchMessageTags::groupRms, {0, 0, 0, 0.8}));
-    pumpMessagesFor(100);
-    ASSERT_FALSE(editor.painted.empty());
+    ASSERT_TRUE(pumpMessagesUntil([&editor] { return !editor.painted.empty(); }));
+    ASSERT_TRUE(pumpTimersDueWithin(everyEditorTimerMs));
     const auto led = editor.findControl("level 3")->getBoundsInParent().expanded(1);
     for (const auto& area : editor.painted)
         EXPECT_TRUE(led.contains(area)) << area.toString();

@@ -67,7 +67,7 @@ TEST_P(PopupSnapshot, MatchesTheReference)
     manager.show(kind);
     if (auto* overwrite = dynamic_cast<WindowPresetOverwrite*>(manager.getCurrentWindow()))
         overwrite->setPresetFile(processor.getUserFolder().getChildFile("Kick Room.preset"));
-    pumpMessagesFor(50);
+    ASSERT_TRUE(pumpTimersDueWithin(CustomAudioEditor::hintIntervalMs));
 
     const auto name = juce::String("popup_") + juce::String(kind) + (bright ? "_bright" : "_dark");
     EXPECT_TRUE(matchesReference(renderComponent(editor), name.toStdString(), 8));

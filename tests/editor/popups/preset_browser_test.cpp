@@ -5,6 +5,8 @@
 #include "tests/editor/support/snapshot.h"
 #include "tests/support/sanitizer_build.h"
 
+#include <ctime>
+
 namespace tromvelix::test {
 namespace {
 
@@ -89,7 +91,7 @@ TEST_F(PresetBrowserTest, ClickingLoadsAtOnceAndCancelPutsBackTheOpeningState)
     makePreset(user.getChildFile("B.preset"), -20.0f);
     rig->selectPreset(a);
     setGain(-5.0f);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return rig->isDirty(); }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig->isDirty(); }));
 
     auto& browser = open();
     clickRow(browser.getColumn(1), "B.preset");
@@ -234,8 +236,18 @@ TEST(PresetPathsText, LastTwoComponentsAndCaseBlindSameness)
     EXPECT_FALSE(PresetPaths::sameFile(base.getChildFile("abc"), base.getChildFile("abd")));
 }
 
+// The processor time the calling thread has used, in milliseconds: the work it did, however long
+// a busy machine kept it waiting for a core.
+double threadProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
 // Thousands of presets in one folder: opening it lists and lays out every row well inside what a
-// user would notice as a pause.
+// user would notice as a pause on a machine that has a core for it. The budget is of the work done
+// (the thread's processor time), which other programs on the machine do not stretch.
 TEST_F(PresetBrowserTest, FiveThousandPresetsOpenQuickly)
 {
     constexpr double budgetMs = 250.0 * tromvelix::test::slowBuildTimeScale;
@@ -244,20 +256,20 @@ TEST_F(PresetBrowserTest, FiveThousandPresetsOpenQuickly)
     for (int i = 0; i < 5000; ++i)
         ASSERT_TRUE(big.getChildFile("preset " + juce::String(i).paddedLeft('0', 4) + ".preset").create().wasOk());
     auto& browser = open();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto start = threadProcessorMs();
     browser.showPath(big, false);
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    const auto used = threadProcessorMs() - start;
     EXPECT_EQ(browser.getColumn(1).getItems().size(), 5000u);
-    std::cout << "[          ] listing 5000 presets took " << elapsed << " ms" << std::endl;
-    EXPECT_LT(elapsed, budgetMs);
+    std::cout << "[          ] listing 5000 presets took " << used << " ms of processor time" << std::endl;
+    EXPECT_LT(used, budgetMs);
 
     juce::MouseWheelDetails wheel{};
     wheel.deltaY = -1.0f;
-    const auto paintStart = juce::Time::getMillisecondCounterHiRes();
+    const auto paintStart = threadProcessorMs();
     browser.getColumn(1).mouseWheelMove(mouseEventOn(browser.getColumn(1), {10.0f, 10.0f}), wheel);
     renderComponent(browser);
-    std::cout << "[          ] a wheel step and a paint took " << juce::Time::getMillisecondCounterHiRes() - paintStart
-              << " ms" << std::endl;
+    std::cout << "[          ] a wheel step and a paint took " << threadProcessorMs() - paintStart
+              << " ms of processor time" << std::endl;
 }
 
 } // namespace

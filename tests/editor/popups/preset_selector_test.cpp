@@ -41,27 +41,27 @@ TEST_F(PresetSelectorTest, NameFollowsTheControllersMessages)
     EXPECT_EQ(shownName(), "select preset");
 
     rig->selectPreset(kick);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "Kick Room"; }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "Kick Room"; }));
 
     rig->takeSnapshot();
     setGain(-3.0f);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "Kick Room*"; }, 2000)) << shownName();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "Kick Room*"; })) << shownName();
 
     // A performance control does not count as a change.
     rig->selectPreset(kick);
     auto* fader = rig->processor.parameters.getParameter("Fader");
     fader->setValueNotifyingHost(0.7f);
-    pumpMessagesFor(100);
+    ASSERT_TRUE(pumpTimersDueWithin(100));
     EXPECT_EQ(shownName(), "Kick Room");
 
     setGain(-1.0f);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "Kick Room*"; }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "Kick Room*"; }));
     rig->restoreSnapshot(); // taken while the preset was unmodified
-    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "Kick Room"; }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "Kick Room"; }));
 
     // A host state restore clears the current preset.
     rig->selectPreset({});
-    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "select preset"; }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return shownName() == "select preset"; }));
 }
 
 TEST_F(PresetSelectorTest, NameCases)

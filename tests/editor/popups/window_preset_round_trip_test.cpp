@@ -49,7 +49,7 @@ protected:
 
     bool barShows(const juce::String& text)
     {
-        return pumpMessagesUntil([&] { return barText() == text; }, 2000);
+        return pumpMessagesUntil([&] { return barText() == text; });
     }
 
     template <typename WindowType>

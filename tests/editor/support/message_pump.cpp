@@ -19,4 +19,9 @@ void pumpMessagesFor(int milliseconds)
     dispatchMessagesUntil([] { return false; }, milliseconds);
 }
 
+bool pumpTimersDueWithin(int milliseconds)
+{
+    return dispatchTimersDueWithin(milliseconds);
+}
+
 } // namespace tromvelix::test

@@ -1,6 +1,7 @@
 #include "tests/editor/support/mouse_driver.h"
 
 #include "tests/editor/support/message_pump.h"
+#include "tests/editor/support/window_system.h"
 
 namespace tromvelix::test {
 
@@ -65,6 +66,35 @@ void MouseDriver::click(juce::Point<float> position)
 {
     press(position);
     release(position);
+}
+
+bool MouseDriver::waitUntilSettled(const std::vector<juce::Rectangle<int>>& painted)
+{
+    if (peer == nullptr || !pumpMessagesUntil([this] { return windowIsViewable(*peer); }))
+        return false;
+    // The server sent its exposure of the whole window when it showed it, before it answered that
+    // the window is viewable, and it passes events on in order. A pixel that the test has the
+    // server expose next (one not exposed before) is painted at or after that exposure: once a
+    // paint holds nothing but that pixel, the exposure and everything asked for before it have been
+    // painted. A paint that holds more took the pixel along with something else, so another pixel
+    // goes after it.
+    for (int marker = 0; marker < shown.getWidth(); ++marker) {
+        const juce::Rectangle<int> pixel(marker, 0, 1, 1);
+        const auto before = painted.size();
+        exposeWindowArea(*peer, pixel);
+        std::size_t covering = 0;
+        const auto paintedOver = [&] {
+            for (covering = before; covering < painted.size(); ++covering)
+                if (painted[covering].contains(pixel))
+                    return true;
+            return false;
+        };
+        if (!pumpMessagesUntil(paintedOver))
+            return false;
+        if (painted[covering] == pixel)
+            return true;
+    }
+    return false;
 }
 
 } // namespace tromvelix::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +27,12 @@ public:
     void release(juce::Point<float> position);
     // Press and release at one place.
     void click(juce::Point<float> position);
+
+    // Waits until the window is shown, exposed and painted, with nothing that showing it asked for
+    // still to be painted: what is painted after it comes from the component alone. `painted` is
+    // where the shown component records the clip of each of its paints. False when that did not
+    // happen within the patience.
+    [[nodiscard]] bool waitUntilSettled(const std::vector<juce::Rectangle<int>>& painted);
 
 private:
     void send(juce::Point<float> position, juce::ModifierKeys buttons);

@@ -10,6 +10,8 @@
 #include "processor/settings/plugin_settings.h"
 #include "tests/plugin/kits/kit_library_folder.h"
 #include "tests/plugin/kits/wav_bytes.h"
+#include "tests/plugin/support/log_lines.h"
+#include "tests/support/event_patience.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +30,9 @@ namespace {
 using namespace tromvelix::test;
 using Clock = std::chrono::steady_clock;
 
-// The kit worker's stop wait, after which the framework ends the thread by force.
-constexpr auto kStopWait = std::chrono::milliseconds(1000);
-// Far more than anything here needs; past it the test lets blocked readers go and fails.
-constexpr auto kPatience = std::chrono::seconds(5);
+// Far more than anything here needs, also on a busy machine; past it the test lets blocked readers
+// go and fails.
+constexpr auto kPatience = std::chrono::milliseconds(eventPatienceMs);
 
 class BlockingFilesThreads : public ::testing::Test {
 protected:
@@ -121,7 +122,7 @@ TEST_F(BlockingFilesThreads, NeitherBuildingNorClosingAnInstanceWaitsOnWhatItsFi
         fifos.clear();
         c.arrange();
 
-        auto closing = Clock::duration::zero();
+        LogLines log;
         const bool inTime = endsInTime([&] {
             auto processor = std::make_unique<CustomAudioProcessor>(patcherDescription);
             processor->selectPreset(presetFile);
@@ -132,13 +133,12 @@ TEST_F(BlockingFilesThreads, NeitherBuildingNorClosingAnInstanceWaitsOnWhatItsFi
                    Clock::now() < loadStarts)
                 std::this_thread::yield();
 
-            const auto start = Clock::now();
             processor.reset();
-            closing = Clock::now() - start;
         });
         EXPECT_TRUE(inTime);
-        // The worker ended by itself: the framework ends it by force only once the wait is over.
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count(), kStopWait.count());
+        // The worker ended by itself: the framework ends it by force only once its stop wait is
+        // over, and says so in the log.
+        EXPECT_FALSE(log.get().contains(LogLines::threadEndedByForce));
         // The settings are written on release, but never over a FIFO in their place.
         const bool settingsInTheWay = std::find(fifos.begin(), fifos.end(), settingsFile) != fifos.end();
         EXPECT_EQ(ReadOnlyFile::openRegular(settingsFile) != nullptr, !settingsInTheWay);

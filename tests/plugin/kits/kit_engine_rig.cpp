@@ -1,6 +1,7 @@
 #include "tests/plugin/kits/kit_engine_rig.h"
 
 #include "runtime/lists/listbase.h"
+#include "tests/support/event_patience.h"
 
 #include <chrono>
 
@@ -127,7 +128,7 @@ KitEngineRig::Slot KitEngineRig::readSlot(int slot)
 
 bool KitEngineRig::eventually(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(eventPatienceMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

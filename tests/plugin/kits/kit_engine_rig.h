@@ -48,7 +48,7 @@ public:
     Slot readSlot(int slot);
     void stopAudio();
 
-    // Tries `condition` until it holds or a few seconds have passed.
+    // Tries `condition` until it holds or the patience for an event has passed.
     static bool eventually(const std::function<bool()>& condition);
 
 private:

@@ -4,6 +4,7 @@
 #include "tests/plugin/kits/kit_engine_rig.h"
 #include "tests/plugin/kits/kit_library_folder.h"
 #include "tests/plugin/kits/wav_bytes.h"
+#include "tests/plugin/support/log_lines.h"
 
 #include "runtime/events/message_tag.h"
 
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <random>
 #include <set>
 
@@ -298,22 +298,13 @@ TEST_F(KitLoadingThreads, ASampleGetsOnlyTheFramesItsFileHoldsWhateverItsHeaderC
 
 TEST_F(KitLoadingThreads, SamplesPastTheKitBudgetAreLeftOutWithALogLine)
 {
-    struct LogLines : juce::Logger {
-        void logMessage(const juce::String& message) override
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            lines.add(message);
-        }
-        std::mutex lock;
-        juce::StringArray lines;
-    } log;
-
     // Every sample takes 512 bytes (64 stereo frames); the budget holds three and a bit.
     const auto samples = samplesForSlots(allSlots());
     const auto kit = library.writeKit("A", "Big", "Morrowcast", samples, 0.1f);
     overrideKitBudgetForTests(3 * 512 + 100);
-    juce::Logger::setCurrentLogger(&log);
+    juce::StringArray lines;
     {
+        LogLines log;
         auto manager = makeManager();
         loadAndSettle(*manager, "Morrowcast", "Big");
         EXPECT_EQ(boundSlots(), expectedSlots({0, 1, 2}, 0.1f));
@@ -324,13 +315,13 @@ TEST_F(KitLoadingThreads, SamplesPastTheKitBudgetAreLeftOutWithALogLine)
         ASSERT_EQ(lists.size(), 4u);
         EXPECT_EQ(lists[0][27], fileNumber(samples[27].group));
         EXPECT_EQ(lists[1][27], fileNumber(samples[27].gain));
+        lines = log.get();
     }
-    juce::Logger::setCurrentLogger(nullptr);
     clearKitBudgetOverrideForTests();
 
-    ASSERT_EQ(log.lines.size(), 25);
+    ASSERT_EQ(lines.size(), 25);
     for (int slot = 3; slot < 28; ++slot) {
-        const auto& line = log.lines[slot - 3];
+        const auto& line = lines[slot - 3];
         EXPECT_TRUE(line.startsWith("Kit sample left out")) << line;
         EXPECT_TRUE(line.endsWith(kit.getSiblingFile("Big").getChildFile(slotIds()[slot] + ".wav").getFullPathName()))
             << line;
@@ -346,10 +337,11 @@ TEST_F(KitLoadingThreads, StoppingInTheMiddleOfAKitEndsWithinTheStopWait)
     while (manager->getNumHeldBuffers() == 0)
         std::this_thread::yield();
 
-    const auto start = std::chrono::steady_clock::now();
+    // The worker notices the stop and ends by itself: the framework ends it by force only when it
+    // has not ended within the wait, and says so in the log.
+    LogLines log;
     manager.reset();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+    EXPECT_FALSE(log.get().contains(LogLines::threadEndedByForce));
 
     rig.processBlocks(3);
     EXPECT_LT(boundSlots().size(), 28u);

@@ -84,8 +84,7 @@ TEST_F(CustomAudioProcessorTest, OnlySoundParametersMarkThePresetModifiedAndDirt
         EXPECT_TRUE(processor.isDirty()) << id;
     }
     ASSERT_TRUE(tromvelix::test::dispatchMessagesUntil([&] { return log.messages.contains("dirty"); }));
-    juce::Thread::sleep(100);
-    tromvelix::test::dispatchPendingMessages();
+    ASSERT_TRUE(tromvelix::test::dispatchTimersDueWithin(100));
     EXPECT_EQ(log.messages, juce::StringArray{"dirty"});
 
     // Restoring a state leaves no preset selected and nothing modified.

@@ -261,9 +261,10 @@ TEST_F(PluginSettingsTest, FileStillUnreadableAtSaveIsLeftInPlaceAndTheLogSaysWh
     }
     EXPECT_EQ(settingsFile.loadFileAsString(), usersSettings);
     EXPECT_EQ(settingsFile.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
-    ASSERT_FALSE(log.lines.isEmpty());
-    EXPECT_TRUE(log.lines[0].contains(settingsFile.getFullPathName())) << log.lines[0];
-    EXPECT_TRUE(log.lines[0].contains("could not be read")) << log.lines[0];
+    const auto lines = log.get();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].contains(settingsFile.getFullPathName())) << lines[0];
+    EXPECT_TRUE(lines[0].contains("could not be read")) << lines[0];
 }
 
 TEST_F(PluginSettingsTest, NothingIsWrittenOverSomethingNotARegularFileAndTheLogSaysWhatItIs)

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include "platform/shell_folders.h"
+#include "tests/plugin/support/log_lines.h"
 #include "tests/plugin/support/message_loop.h"
 #include "tests/support/write_protected_folder.h"
 
@@ -91,18 +92,7 @@ protected:
 #endif
     }
 
-    // Every line the framework's logger receives while it lives.
-    struct LogLines : juce::Logger {
-        LogLines() { juce::Logger::setCurrentLogger(this); }
-        ~LogLines() override { juce::Logger::setCurrentLogger(nullptr); }
-        void logMessage(const juce::String& message) override
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            lines.add(message);
-        }
-        std::mutex lock;
-        juce::StringArray lines;
-    };
+    using LogLines = tromvelix::test::LogLines;
 
     // Something that is no regular file where a save goes, which the save must leave alone: at
     // the path itself, or at the end of a link there.
@@ -182,7 +172,8 @@ protected:
             return line.contains(path.getFullPathName()) && line.contains(node.getFullPathName()) &&
                    line.contains(juce::String(c.said) + ", not a regular file");
         };
-        EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), names)) << log.lines.joinIntoString("\n");
+        const auto lines = log.get();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), names)) << lines.joinIntoString("\n");
 #endif
     }
 
