@@ -57,7 +57,7 @@ dragAt 150 404 270 404
 clickAt 324 32
 typeName "Round Trip"
 clickAt 320 512                         # Confirm: the question
-import -window "$window" "$work/question.png"
+capture "$work/question.png"
 check "the overwrite question is shown" test -f "$work/question.png"
 clickAt 320 512                         # Confirm: overwrite
 overwritten() { [ "$(stat -c %Y.%s "$userPresets/Round Trip.preset")" != "$before" ]; }
@@ -65,12 +65,12 @@ check "the preset file was overwritten" overwritten
 check "the bar shows the preset unmodified" same overwritten saved
 
 # Switch the theme.
-import -window "$window" -crop 1x1+8+300 +repage "$work/dark.png"
+capture -crop 1x1+8+300 +repage "$work/dark.png"
 clickAt 40 40                           # settings
 clickAt 208 224                         # bright
 clickAt 304 512                         # close
 themeChanged() {
-  import -window "$window" -crop 1x1+8+300 +repage "$work/bright.png" &&
+  capture -crop 1x1+8+300 +repage "$work/bright.png" &&
     [ "$(compare -metric AE "$work/dark.png" "$work/bright.png" null: 2>&1)" != "0" ]
 }
 check "the theme switched" themeChanged

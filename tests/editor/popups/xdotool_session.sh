@@ -58,11 +58,13 @@ startDisplay() {
   done
 }
 
-# Waits up to the given seconds for the test host's editor window and sets `window`; exits on none.
+# Waits up to the given seconds for the test host's editor window to show and sets `window`; exits
+# on none. Only a shown window counts: the framework makes the window once more when it gives it a
+# native title bar, and the first one, never shown, lives only for a moment.
 findEditorWindow() { # seconds
   window=
   for _ in $(seq $(($1 * 5))); do
-    window=$(xdotool search --name "Tromvelix Test Host Editor" 2>/dev/null | head -1)
+    window=$(xdotool search --onlyvisible --name "Tromvelix Test Host Editor" 2>/dev/null | head -1)
     [ -n "$window" ] && break
     sleep 0.2
   done
@@ -85,8 +87,11 @@ dragAt() { # x0 y0 x1 y1
   xdotool mousemove --window "$window" "$1" "$2" mousedown 1 mousemove --window "$window" "$3" "$4" mouseup 1
   settle
 }
+# A capture of the window (ImageMagick's import arguments after the window's); fails rather than
+# waits for ever, as import does, when the window has gone.
+capture() { timeout 60 import -window "$window" "$@"; }
 # The preset bar's name (88 x 22 at 288, 44 on the 416 x 576 canvas) as an image.
-bar() { import -window "$window" -crop 88x22+288+44 +repage "$work/$1.png"; }
+bar() { capture -crop 88x22+288+44 +repage "$work/$1.png"; }
 # Captures the bar as $1 and compares it with the capture $2.
 same() { bar "$1" && [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
 differ() { bar "$1" && [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" != "0" ]; }
