@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -211,8 +212,11 @@ TEST(HostSetsStayThreads, AnyInterleavingEndsWithTheLastValueSetEverywhere)
         int lastBaseNote = -1, lastQuantize = -1;
         if (seed % 2 == 0)
             tromvelix::test::setDrainPause(parameters, [&](patchrt::ParameterIndex) {
+                // Bounded by the clock, not by a count of sleeps: on busy cores each short sleep
+                // lasts far longer than asked, and a hundred of them per report stalled the run.
                 const int step = hostSteps.load();
-                for (int waited = 0; waited < 1000 && hostSteps.load() == step; waited += 10)
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+                while (hostSteps.load() == step && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::microseconds(10));
             });
 
