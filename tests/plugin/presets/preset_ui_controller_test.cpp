@@ -358,7 +358,8 @@ TEST_F(PresetControllerTest, DirtyFromAnotherThreadAllocatesAndLocksNothingThere
         EXPECT_EQ(counts.locks, 0u);
     EXPECT_TRUE(rig->isDirty());
     EXPECT_TRUE(pumpUntil([this] { return !log.messages.isEmpty(); }));
-    juce::Thread::sleep(100);
+    // Every tick of the controller's timer due within 100 ms has had its turn by then.
+    ASSERT_TRUE(tromvelix::test::dispatchTimersDueWithin(100));
     EXPECT_EQ(deliveredMessages(), juce::StringArray("dirty"));
 }
 } // namespace
