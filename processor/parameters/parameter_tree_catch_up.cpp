@@ -4,15 +4,12 @@
 
 ParameterTreeCatchUp::ParameterTreeCatchUp(juce::AudioProcessorValueTreeState& parameters)
 {
-    for (auto* p : parameters.processor.getParameters()) {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
-        if (ranged == nullptr || parameters.getParameter(ranged->paramID) != ranged)
-            continue;
+    forEachTreeParameter(parameters, [&](juce::RangedAudioParameter& parameter) {
         Watched entry;
-        entry.parameter = ranged;
-        entry.treeValue = parameters.getRawParameterValue(ranged->paramID);
+        entry.parameter = &parameter;
+        entry.treeValue = parameters.getRawParameterValue(parameter.paramID);
         watched.push_back(entry);
-    }
+    });
     startTimer(intervalMilliseconds);
 }
 

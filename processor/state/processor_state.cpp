@@ -30,17 +30,6 @@ float currentValue(juce::AudioProcessorValueTreeState& parameters, const juce::S
     return plainValueOf(*parameters.getParameter(id));
 }
 
-// Every parameter of the tree once, in the processor's order.
-template <typename Visit>
-void forEachTreeParameter(juce::AudioProcessorValueTreeState& parameters, Visit&& visit)
-{
-    for (auto* p : parameters.processor.getParameters()) {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
-        if (ranged != nullptr && parameters.getParameter(ranged->paramID) == ranged)
-            visit(*ranged);
-    }
-}
-
 // Brings every value the state sets into its parameter's range; false when one is not a number
 // (a comma decimal point is not a number here, as in every file we write).
 bool constrainValues(juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& copy)

@@ -31,6 +31,18 @@ juce::ValueTree captureProcessorState(juce::AudioProcessorValueTreeState& parame
 bool applyProcessorState(juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManager,
                          const juce::ValueTree& state, const KitRequest& requestKit);
 
+// Every parameter of the tree once, in the processor's order; the processor's parameters that the
+// tree does not hold are left out.
+template <typename Visit>
+void forEachTreeParameter(juce::AudioProcessorValueTreeState& parameters, Visit&& visit)
+{
+    for (auto* p : parameters.processor.getParameters()) {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
+        if (ranged != nullptr && parameters.getParameter(ranged->paramID) == ranged)
+            visit(*ranged);
+    }
+}
+
 // The plain value a parameter holds, as the parameter tree would keep it.
 float plainValueOf(const juce::RangedAudioParameter& parameter);
 
