@@ -23,6 +23,9 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 480;
 // One fader sweep up and down.
 constexpr double sweepSeconds = 1.2;
+// How long the window system may take to show the window before the screenshot gives up: a
+// busy machine can put it off for seconds.
+constexpr double windowPatienceMs = 30000.0;
 
 // Gives the plug-in a settings file with the run's theme and size. The file lies in a home folder
 // of the run's own, so the user's settings are never written, not even for a moment. Where the
@@ -73,17 +76,15 @@ private:
     bool hadFile = false;
 };
 
-void runMessagesFor(double milliseconds, const std::function<void(double)>& onTick)
+// Runs the message loop until `done` holds, calling `onTick` between rounds.
+void runMessagesUntil(const std::function<bool()>& done, const std::function<void()>& onTick)
 {
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     for (;;) {
         while (juce::dispatchNextMessageOnSystemQueue(true)) {
         }
-        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-        if (elapsed >= milliseconds)
+        if (done())
             return;
-        if (onTick)
-            onTick(elapsed);
+        onTick();
         juce::Thread::sleep(2);
     }
 }
@@ -152,21 +153,34 @@ bool takeEditorScreenshot(const juce::File& pluginFile, const ScreenshotSettings
 
         auto* fader = findParameter(instance, "Fader");
         report.faderSwept = fader != nullptr;
-        runMessagesFor(settings.seconds * 1000.0, [fader](double elapsedMs) {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto elapsedMs = [start] { return juce::Time::getMillisecondCounterHiRes() - start; };
+        const auto sweep = [fader, &elapsedMs] {
             if (fader == nullptr)
                 return;
-            const double phase = std::fmod(elapsedMs / 1000.0 / sweepSeconds, 1.0);
+            const double phase = std::fmod(elapsedMs() / 1000.0 / sweepSeconds, 1.0);
             fader->setValueNotifyingHost((float)(phase < 0.5 ? phase * 2.0 : 2.0 - phase * 2.0));
-        });
+        };
+        runMessagesUntil([&] { return elapsedMs() >= settings.seconds * 1000.0; }, sweep);
+
+        // The window system shows the window and has it painted when it gets to it, which a busy
+        // machine can put off past the time asked for; so the picture is the first one that shows
+        // the panel, the sweep going on meanwhile.
+        const auto givingUpMs = elapsedMs() + windowPatienceMs;
+        if (auto* peer = window.getPeer())
+            runMessagesUntil(
+                [&] {
+                    image = captureWindow(*peer);
+                    return (image.isValid() && showsSomething(image)) || elapsedMs() >= givingUpMs;
+                },
+                sweep);
 
         if (editor->getWidth() != settings.width || editor->getHeight() != settings.height)
             error =
                 "the editor opened at " + juce::String(editor->getWidth()) + " x " + juce::String(editor->getHeight());
-        else if (auto* peer = window.getPeer())
-            image = captureWindow(*peer);
-        if (error.isEmpty() && !image.isValid())
+        else if (!image.isValid())
             error = "the window could not be read back";
-        else if (error.isEmpty() && !showsSomething(image))
+        else if (!showsSomething(image))
             error = "the window shows nothing";
 
         window.removeChildComponent(editor.get());

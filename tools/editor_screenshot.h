@@ -12,6 +12,8 @@ struct ScreenshotSettings {
     int width = 416;
     int height = 576;
     bool bright = false;
+    // How long the patch plays before the picture; the picture waits further, up to half a
+    // minute, for the window system to show the window.
     double seconds = 1.5;
 };
 

@@ -1,6 +1,7 @@
 # The screenshot command takes the theme from its command line and leaves the user's settings file
 # alone: not rewritten, not even for the length of the run. The user's file asks for the other theme
-# each time, so a screenshot in the right theme shows that the command line won.
+# each time, so a screenshot in the right theme shows that the command line won. It asks for no
+# playing time at all: the picture is still the painted window, whenever the window system shows it.
 # -DHOST -DPLUGIN -DWORK_DIR -DIDENTIFY (ImageMagick's identify); runs under a virtual X server.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(home "${WORK_DIR}/home")
@@ -21,7 +22,7 @@ foreach(theme dark bright)
 
   execute_process(
     COMMAND "${HOST}" screenshot "${PLUGIN}" --out "${WORK_DIR}/${theme}.png"
-            --width 416 --height 576 --theme ${theme} --seconds 0.3
+            --width 416 --height 576 --theme ${theme} --seconds 0
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "screenshot (${theme}) failed: ${result}\n${output}")
