@@ -57,8 +57,6 @@ bool renderOffline(juce::AudioPluginInstance& plugin, const RenderScript& script
     plugin.setNonRealtime(settings.offline);
     plugin.setRateAndBufferSizeDetails(settings.sampleRate, settings.blockSize);
     plugin.prepareToPlay(settings.sampleRate, settings.blockSize);
-    if (settings.settleMilliseconds > 0)
-        juce::Thread::sleep(settings.settleMilliseconds);
 
     juce::AudioBuffer<float> buffer(bufferChannels, settings.blockSize);
     juce::MidiBuffer midi;

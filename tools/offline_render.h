@@ -8,9 +8,6 @@ struct RenderSettings {
     double sampleRate = 44100.0;
     int blockSize = 512;
     int numBlocks = 16;
-    // Time given to the plug-in between loading and the first block, as a host gives it while it
-    // opens a project: a plug-in that loads its samples in the background has them by then.
-    int settleMilliseconds = 0;
     // Renders as a host bounces, told before preparing that processing is not real-time (the
     // framework's non-real-time flag: VST3 offline processing, VST 2.4 process level "offline");
     // otherwise as a host playing live.

@@ -2,7 +2,7 @@
 //
 //   tromvelix_test_host identity <plugin>
 //   tromvelix_test_host render <plugin> --wav <out.wav> --midi <out.txt> [--script <file>]
-//                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--settle-ms <ms>] [--state <file>]
+//                       [--rate <hz>] [--block-size <samples>] [--blocks <count>] [--state <file>]
 //                       [--offline]
 //   tromvelix_test_host save-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]
 //   tromvelix_test_host restore-state <plugin> <file> [--set <parameter>=<value> ...] [--print-parameters]
@@ -43,8 +43,7 @@ int usage()
     std::cerr
         << "usage: tromvelix_test_host identity <plugin>\n"
            "       tromvelix_test_host render <plugin> --wav <file> --midi <file> [--script <file>]\n"
-           "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--settle-ms <ms>] [--state "
-           "<file>]\n"
+           "                           [--rate <hz>] [--block-size <n>] [--blocks <n>] [--state <file>]\n"
            "                           [--offline]\n"
            "       tromvelix_test_host save-state <plugin> <file> [--set <parameter>=<value> ...] "
            "[--print-parameters]\n"
@@ -127,8 +126,6 @@ int runRender(const juce::File& pluginFile, const juce::StringArray& options)
             settings.blockSize = value.getIntValue();
         else if (name == "--blocks")
             settings.numBlocks = value.getIntValue();
-        else if (name == "--settle-ms")
-            settings.settleMilliseconds = juce::jlimit(0, 60000, value.getIntValue());
         else
             return usage();
     }

@@ -139,12 +139,14 @@ elseif(MODE STREQUAL "sweep")
   # The fader rises from 0 to 0.2 with the default settings: three lanes fire at once (the host
   # is stopped, so the quantizer releases at once) and end 100 ms (4800 samples) later. MIDI goes
   # out at the start of the block that plays it, and a block plays what falls due up to and
-  # including its end: the note-offs due at 9600 leave with the block that ends there.
+  # including its end: the note-offs due at 9600 leave with the block that ends there. Rendered as
+  # a bounce, so that the plug-in has its kit before the first block however long the loading
+  # takes (a real-time render would have to guess at a time to give it).
   file(WRITE "${WORK_DIR}/script.txt"
     "0 param Fader 0\n"
     "4800 param Fader 0.2\n")
   run_host(render "${PLUGIN}" --script script.txt --wav out.wav --midi midi.txt
-           --rate 48000 --block-size 64 --blocks 200 --settle-ms 1000)
+           --rate 48000 --block-size 64 --blocks 200 --offline)
   expect_lines("${out}" "sweep of ${PLUGIN}" "rendered frames: 12800" "channels: 2" "midi events: 6")
   file(READ "${WORK_DIR}/midi.txt" midi)
   string(REPLACE "\r" "" midi "${midi}")
