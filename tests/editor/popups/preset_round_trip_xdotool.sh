@@ -18,6 +18,7 @@ mkdir -p "$HOME"
 userPresets="$HOME/.config/Glorvantide/Tromvelix/User Presets"
 # shellcheck source=tests/editor/popups/xdotool_session.sh
 . "$(dirname "$0")/xdotool_session.sh"
+seeInputs=1
 startDisplay
 "$host" show-editor "$plugin" --seconds 300 --close-when "$work/close" --state "$work/state.bin" &
 hostPid=$!

@@ -7,14 +7,19 @@
 # set), calls startDisplay, starts the test host with `--close-when "$work/close"` in the background
 # as `hostPid`, calls findEditorWindow, then clicks and checks. It may set `beforeDisplayStops` to a
 # command that runs once the host has gone and before the X server stops.
+#
+# With `seeInputs=1`, each input waits until the window shows its effect, and findEditorWindow until
+# the window shows the panel: so a busy machine only makes the run slower. Without it (under Wine,
+# whose windows keep their first picture, so nothing can be seen) each input gets half a second.
 # Needs Xvfb, xdotool, xprop and xev (scripts/install-deps.sh --display) and ImageMagick.
 
 failures=0
 
-# Passes when the command succeeds within five seconds (the window repaints asynchronously).
+# Passes when the command succeeds within half a minute (the window repaints asynchronously, and a
+# busy machine can put that off for seconds).
 check() { # description, command...
   local what=$1; shift
-  for _ in $(seq 25); do
+  for _ in $(seq 150); do
     if "$@"; then echo "ok: $what"; return; fi
     sleep 0.2
   done
@@ -69,7 +74,16 @@ findEditorWindow() { # seconds
     sleep 0.2
   done
   [ -n "$window" ] || { echo "FAILED: no editor window"; exit 1; }
-  sleep 1
+  if [ "${seeInputs:-0}" = 1 ]; then
+    check "the editor window shows the panel" showsPanel
+  else
+    sleep 1
+  fi
+}
+
+# The window holds the panel's many colours, not only a background.
+showsPanel() {
+  capture "$work/panel.png" && [ "$(identify -format %k "$work/panel.png" 2>/dev/null || echo 0)" -ge 64 ]
 }
 
 # Asks the host to close the editor and checks that it exits cleanly.
@@ -81,11 +95,27 @@ closeEditor() {
   check "the host closed the editor cleanly" test "$hostStatus" -eq 0
 }
 
-settle() { sleep 0.5; }
-clickAt() { xdotool mousemove --window "$window" "$1" "$2" click 1; settle; }
+# Gives an input (a command) and lets the host take it before the next one: waits until the window
+# no longer looks as it did before the input, or, where inputs are not seen, half a second. An
+# input whose effect does not show lets the run go on after half a minute, with a note.
+input() { # command...
+  if [ "${seeInputs:-0}" != 1 ]; then
+    "$@"
+    sleep 0.5
+    return
+  fi
+  capture "$work/before-input.png" || return 1
+  "$@"
+  for _ in $(seq 150); do
+    capture "$work/after-input.png" &&
+      [ "$(compare -metric AE "$work/before-input.png" "$work/after-input.png" null: 2>&1)" != "0" ] && return 0
+    sleep 0.2
+  done
+  echo "note: the window did not change after: $*"
+}
+clickAt() { input xdotool mousemove --window "$window" "$1" "$2" click 1; }
 dragAt() { # x0 y0 x1 y1
-  xdotool mousemove --window "$window" "$1" "$2" mousedown 1 mousemove --window "$window" "$3" "$4" mouseup 1
-  settle
+  input xdotool mousemove --window "$window" "$1" "$2" mousedown 1 mousemove --window "$window" "$3" "$4" mouseup 1
 }
 # A capture of the window (ImageMagick's import arguments after the window's); fails rather than
 # waits for ever, as import does, when the window has gone.
@@ -97,8 +127,10 @@ same() { bar "$1" && [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null:
 differ() { bar "$1" && [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" != "0" ]; }
 typeName() {
   clickAt 208 312                       # the name entry opens its editor
+  input replaceText "$1"
+}
+replaceText() {
   xdotool key ctrl+a
   xdotool type --delay 20 "$1"
   xdotool key Return
-  settle
 }
