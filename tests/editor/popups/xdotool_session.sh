@@ -48,9 +48,10 @@ startDisplay() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   trap sessionCleanup EXIT
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  # Half a minute for each, which only a busy machine needs.
+  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(head -1 "$work/display")
-  for _ in $(seq 50); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 300); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
 
   # With no window manager, the window-manager atoms must exist before the framework opens a
   # window, and a client must stay connected so the server keeps them.
