@@ -257,9 +257,10 @@ def render_once(host, plugin, script, out_dir, tag, native=False):
             f.unlink()
     if not native:
         provide_native_kits()
-    # A second lets the kit loading thread hand its samples over before the first block.
+    # Rendered as a bounce: the plug-in then has its kit by the first block, however long the
+    # loading takes, where a live render would have to guess at a time to give it.
     arguments = ["render", plugin, "--wav", wav, "--midi", midi, "--script", script,
-                 "--rate", "44100", "--block-size", "512", "--blocks", "64", "--settle-ms", "1000"]
+                 "--rate", "44100", "--block-size", "512", "--blocks", "64", "--offline"]
     summary = run_host(host, arguments, native)
     if not wav.exists() or not midi.exists():
         fail(f"render gave no output files:\n{summary}")
