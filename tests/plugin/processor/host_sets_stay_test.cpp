@@ -2,6 +2,7 @@
 #include "processor/parameters/patch_float_parameter.h"
 #include "processor/plugin/custom_audio_processor.h"
 #include "processor/state/state_blob.h"
+#include "tests/plugin/support/host_sets.h"
 #include "tests/plugin/support/message_loop.h"
 #include "tests/plugin/support/temporary_data_folders.h"
 #include "tests/support/drain_pause.h"
@@ -40,17 +41,8 @@ public:
         return (float)processor.getCoreObject().convertToNormalizedParameterValue(parameter(id).getPatchIndex(), value);
     }
 
-    // What a host's wrapper does with a value from the host: nothing when the parameter already
-    // reads that value, else set it and tell the parameter's listeners.
-    void hostSets(const char* id, double value)
-    {
-        auto& p = parameter(id);
-        const auto v = normalised(id, value);
-        if (p.getValue() == v)
-            return;
-        p.setValue(v);
-        p.sendValueChangedMessageToListeners(v);
-    }
+    // What a host's wrapper does with a value from the host.
+    void hostSets(const char* id, double value) { tromvelix::test::hostSets(parameter(id), normalised(id, value)); }
 
     void stateSets(const char* id, double value)
     {
