@@ -13,10 +13,10 @@
 // parameters (the patch's 54 in patch order, then the eight quantize switches, which it turns into
 // "Quantize" choices) with their undo manager and a tree that catches up with them, the
 // preset-controller role, the kit library with its loading thread and a share of the settings
-// store. Constructed and destroyed on the host's creating thread (the message thread as a rule); processBlock runs on
-// the audio thread and touches only the host-playing flag of its own (when the host renders
-// offline it first waits, bounded, for a requested kit to reach the engine); parameterChanged
-// runs on whichever thread changed a parameter and neither locks nor allocates.
+// store. Constructed and destroyed on the host's creating thread (the message thread as a rule);
+// processBlock runs on the audio thread and touches only the host-playing flag of its own (when
+// the host renders offline it first waits, bounded, for a requested kit to reach the engine);
+// parameterChanged runs on whichever thread changed a parameter and neither locks nor allocates.
 class CustomAudioProcessor : public PatchAudioProcessor,
                              public PresetUiController,
                              public juce::AudioProcessorValueTreeState::Listener {

@@ -25,9 +25,9 @@ juce::ValueTree captureProcessorState(juce::AudioProcessorValueTreeState& parame
 // Applies a captured state: asks for its kit, sets every parameter it names, keeps every
 // parameter it does not name and the performance controls at their current values, and clears
 // the undo history. Current values are those the parameters hold, so a state sets what it names
-// even while the tree's copy lags behind. A state that cannot be trusted (invalid, or a parameter value that is not a
-// number) changes nothing at all; an out-of-range value is constrained to its parameter's range.
-// Returns whether the state was applied.
+// even while the tree's copy lags behind. A state that cannot be trusted (invalid, or a parameter
+// value that is not a number) changes nothing at all; an out-of-range value is constrained to its
+// parameter's range. Returns whether the state was applied.
 bool applyProcessorState(juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManager,
                          const juce::ValueTree& state, const KitRequest& requestKit);
 
